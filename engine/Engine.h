@@ -1,0 +1,104 @@
+// The engine: one frame is one call to step(), which the desktop loop, the browser's main loop and
+// the headless runner all make. Frame order:
+//   1. read time (frame time = elapsed real time x time scale, real time capped at 1/3 s)
+//   2. fold the backend's input events into this frame's input state
+//   3. first-frame calls      4. per-frame calls      5. routines      6. after-all calls
+//   7. destroys take effect (those due)
+//   8. audio playback advances (unscaled time), the backend draws and plays
+//   9. the preference store commits what this frame wrote
+//  10. a requested screen load takes effect (the new screen's first frame is the next step)
+#pragma once
+
+#include <functional>
+#include <map>
+#include <memory>
+#include <string>
+
+#include "engine/core/Assets.h"
+#include "engine/core/Input.h"
+#include "engine/core/Log.h"
+#include "engine/core/Random.h"
+#include "engine/core/Time.h"
+#include "engine/platform/Platform.h"
+#include "engine/prefs/PrefStore.h"
+#include "engine/scene/Registry.h"
+#include "engine/scene/Scene.h"
+#include "engine/scene/Scheduler.h"
+
+namespace eng {
+
+class ContentLoader;
+
+// A failure to start or to load a screen: one line naming the file and what is wrong.
+struct EngineError : std::runtime_error {
+    using std::runtime_error::runtime_error;
+};
+
+class Engine {
+public:
+    // `contentDir` holds screens/, templates/, assets.json and settings.json.
+    Engine(Platform& platform, Registry& registry, std::string contentDir);
+    ~Engine();
+
+    // Loads a screen now (start-up); throws EngineError on bad scene data.
+    void loadScreenNow(const std::string& name);
+    // Requests a screen load; it takes effect at the end of the current frame.
+    void loadScreen(const std::string& name) { requestedScreen_ = name; }
+    // The name of the screen shown now.
+    const std::string& currentScreen() const { return screen_; }
+    // One frame.
+    void step();
+
+    Time& time() { return time_; }
+    const InputState& input() const { return input_; }
+    PrefStore& prefs() { return prefs_; }
+    void setPrefs(PrefStore p) { prefs_ = std::move(p); }
+    Log& log() { return log_; }
+    Random& random() { return random_; }
+    Scene& scene() { return scene_; }
+    Scheduler& scheduler() { return scheduler_; }
+    Registry& registry() { return registry_; }
+    Platform& platform() { return platform_; }
+    const AssetTable& assets() const;
+    ContentLoader& content() { return *content_; }
+
+    // Scales every sound; the pause menu sets 0 (sources keep playing silently).
+    double masterVolume = 1;
+
+    // Screen point (pixels, origin bottom-left) to world point on the camera plane, and back.
+    Vec3 screenToWorld(Vec2 p) const;
+    Vec2 worldToScreen(Vec3 p) const;
+    // The ray from the main camera through a screen point.
+    Ray screenRay(Vec2 p) const;
+    // Ray cast from the main camera through a screen point.
+    RayHit raycastScreen(Vec2 p) const { return scene_.raycast(screenRay(p)); }
+
+    // Called when a preference commit fails (a message is also written to the log).
+    std::function<void(const std::string&)> onPrefsError;
+    // A setting from settings.json ("" when absent).
+    std::string setting(const std::string& key) const;
+
+    // Next object id (ids are unique per run and follow creation order).
+    int nextObjectId() { return ++lastId_; }
+
+private:
+    void applyScreenLoad();
+
+    Platform& platform_;
+    Registry& registry_;
+    std::unique_ptr<ContentLoader> content_;
+    Time time_;
+    InputFolder folder_;
+    InputState input_;
+    std::vector<InputEvent> events_;
+    PrefStore prefs_;
+    Log log_;
+    Random random_;
+    Scheduler scheduler_;
+    Scene scene_;
+    std::string screen_;
+    std::string requestedScreen_;
+    int lastId_ = 0;
+};
+
+}  // namespace eng

@@ -1,0 +1,15 @@
+// Number texts as the game shows them.
+#pragma once
+
+#include <string>
+
+namespace eng {
+
+// "{0:00}": at least two digits, zero-filled, minus sign in front (5 -> "05", -5 -> "-05", 125 -> "125").
+std::string zeroPad2(int v);
+// The shortest text that reads back as the same single-precision value (30, 0.99, 1.5, -0.25).
+std::string formatReal(double v);
+// Rounds to the nearest integer, halves to the even neighbour (2.5 -> 2, 3.5 -> 4, -2.5 -> -2).
+int roundHalfEven(double v);
+
+}  // namespace eng

@@ -1,0 +1,82 @@
+// Components: behaviour attached to a scene object.
+//
+// Calls, per component, in this order of life:
+//   awake()       creation: when its object comes into being. A screen creates all its objects and
+//                 runs all their creation calls before any first-frame call; a clone runs the
+//                 creation calls of its components inside the clone operation, before it returns.
+//   start()       first frame: once, before the first update().
+//   update()      per frame.
+//   lateUpdate()  after-all: a second pass once every update() of the frame has run.
+// A component that is disabled, or whose object is not active in the hierarchy, gets none of the
+// start/update/lateUpdate calls; it keeps its fields. Objects created during a pass get their first
+// calls in the next frame. Calls run in creation order of objects, then component order.
+//
+// Each component type lists its scene-data fields in a static `fields(FieldList<T>&)`; the same list
+// loads scene files, fixes up references when an object is cloned, and writes the dump.
+#pragma once
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "engine/scene/GameObject.h"
+#include "engine/scene/Routine.h"
+
+namespace eng {
+
+class Engine;
+struct Time;
+struct InputState;
+class PrefStore;
+class Random;
+
+class Component {
+public:
+    Component() = default;
+    Component(const Component& o) : enabled_(o.enabled_) {}
+    Component& operator=(const Component&) = delete;
+    virtual ~Component() = default;
+
+    virtual void awake() {}
+    virtual void start() {}
+    virtual void update() {}
+    virtual void lateUpdate() {}
+
+    bool enabled() const { return enabled_; }
+    void setEnabled(bool e) { enabled_ = e; }
+    GameObject& gameObject() const { return *object_; }
+    // The registered type name ("MainGameController").
+    const std::string& typeName() const;
+    // A copy for a clone; lifecycle state is not copied.
+    virtual std::unique_ptr<Component> cloneComponent() const = 0;
+
+    // Engine services, for brevity in game code.
+    Engine& engine() const { return object_->engine(); }
+    const Time& time() const;
+    const InputState& input() const;
+    PrefStore& prefs() const;
+    Random& random() const;
+    // Writes one line to the debug log.
+    void log(const std::string& line) const;
+    // Starts a routine owned by this component; its first step runs now.
+    void startRoutine(Routine r);
+
+private:
+    friend class Scene;
+    friend class GameObject;
+    GameObject* object_ = nullptr;
+    bool enabled_ = true;
+    bool started_ = false;
+    bool awoken_ = false;
+};
+
+// Base for concrete components: supplies the copy used by clones.
+template <class T>
+class ComponentOf : public Component {
+public:
+    std::unique_ptr<Component> cloneComponent() const override {
+        return std::make_unique<T>(static_cast<const T&>(*this));
+    }
+};
+
+}  // namespace eng

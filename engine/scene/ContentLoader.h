@@ -1,0 +1,72 @@
+// Scene data: JSON files in the content folder.
+//
+//   assets.json            {"textures": {NAME: FILE}, "materials": {NAME: {"color": [r,g,b,a],
+//                           "texture": TEXTURE}}, "clips": {NAME: {"file": FILE, "duration": S}}}
+//                           FILE paths are relative to the asset root and may not leave it.
+//   settings.json          {"startScreen": NAME, ...} plain settings, each a text or number.
+//   screens/NAME.json      {"include": ["OTHER.json", ...], "objects": [OBJECT, ...]}
+//                           included files (same folder, same shape) add their objects; one screen
+//                           shares one namespace for object references.
+//   templates/NAME.json    {"object": OBJECT}; the template is referred to as NAME.
+//
+// OBJECT: {"name", "tag", "active", "position" (local, [x,y,z]), "euler" (local, degrees),
+//          "scale", "renderer": {"mesh", "material", "visible", "color", "texture"},
+//          "text": {"text", "size", "color"}, "collider": {"center", "size", "enabled"},
+//          "audio": {"clip", "volume"}, "camera": {"size"},
+//          "components": [{"type": NAME, "enabled": bool, "fields": {FIELD: VALUE}}],
+//          "children": [OBJECT, ...]}
+// Object references are a name that is unique within the screen (or template), or a path of names
+// from a root, "Panel/Status". Every error names the file, the object and the field, in one line;
+// a file that fails to load leaves the current screen as it was.
+#pragma once
+
+#include <map>
+#include <memory>
+#include <set>
+#include <string>
+
+#include "engine/core/Assets.h"
+#include "engine/scene/Fields.h"
+
+namespace eng {
+
+class Engine;
+class GameObject;
+
+class ContentLoader {
+public:
+    // Reads assets.json and settings.json; throws EngineError.
+    ContentLoader(Engine& engine, std::string contentDir, std::string assetRoot);
+    ~ContentLoader();
+
+    const AssetTable& assets() const { return assets_; }
+    const std::map<std::string, std::string>& settings() const { return settings_; }
+    // Builds a screen's objects into the engine's scene (the scene must be empty) and runs their
+    // creation calls; throws EngineError. On error the partly built objects are removed.
+    void buildScreen(const std::string& name);
+    // A template by name, loaded on first use; throws EngineError.
+    const Prefab* prefab(const std::string& name);
+    // True when a screen file of this name exists.
+    bool hasScreen(const std::string& name) const;
+    const std::string& contentDir() const { return dir_; }
+
+private:
+    struct Build;
+    GameObject* buildObject(Build& b, const Json& spec, GameObject* parent, const std::string& path);
+    void applyFields(Build& b);
+
+    Engine& engine_;
+    std::string dir_;
+    std::string assetRoot_;
+    AssetTable assets_;
+    std::map<std::string, std::string> settings_;
+    std::map<std::string, std::unique_ptr<Prefab>> prefabs_;
+    std::set<std::string> loading_;
+};
+
+// Reads a whole file; throws EngineError naming it when it cannot.
+std::string readFile(const std::string& path);
+// Parses JSON; throws EngineError naming the file, line and column.
+Json parseJsonFile(const std::string& path);
+
+}  // namespace eng

@@ -1,0 +1,71 @@
+// The engine-owned parts an object may carry besides components: a renderer, a 3D text, a box
+// collider, an audio source and a camera. The backends draw and play them; the game only sets state.
+#pragma once
+
+#include <string>
+
+#include "engine/core/Assets.h"
+#include "engine/core/Math.h"
+
+namespace eng {
+
+// The renderer's own material instance: changing it affects only this object.
+struct MaterialInstance {
+    std::string name;          // the material asset last assigned ("" for none)
+    Color color;               // tint, with alpha
+    const Texture* texture = nullptr;  // main texture
+    Vec2 textureOffset;        // main-texture offset; textures wrap
+};
+
+// Shows the object with a primitive mesh ("plane" 10x10 in local x-z, "quad" and "cube" 1 across).
+struct Renderer {
+    bool visible = true;
+    std::string mesh = "quad";
+    MaterialInstance material;
+    // Replaces the instance's values with the asset's, so a tint lasts until the next assignment.
+    void setMaterial(const Material* m) {
+        if (!m) return;
+        material.name = m->name;
+        material.color = m->color;
+        material.texture = m->texture;
+    }
+};
+
+// A text shown in world space, centred on the object.
+struct TextMesh {
+    std::string text;
+    double size = 1;      // character height in world units at scale 1
+    Color color;
+};
+
+// A box in the object's local space; follows the object's rotation and scale.
+struct BoxCollider {
+    bool enabled = true;
+    Vec3 center;
+    Vec3 size{1, 1, 1};
+};
+
+// Plays clips. Headless simulates playback so that isPlaying() behaves the same everywhere.
+struct AudioSource {
+    const AudioClip* clip = nullptr;
+    bool playing = false;
+    double playedFor = 0;   // unscaled seconds since play()
+    double volume = 1;
+    // Starts the current clip from its beginning.
+    void play() {
+        if (!clip) return;
+        playing = true;
+        playedFor = 0;
+        ++plays;
+    }
+    bool isPlaying() const { return playing; }
+    // How many times play() started a clip: the audio backend starts a voice for each new one.
+    unsigned plays = 0;
+};
+
+// An orthographic camera looking toward +z; `size` is half the visible height in world units.
+struct Camera {
+    double size = 5;
+};
+
+}  // namespace eng

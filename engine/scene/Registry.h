@@ -1,0 +1,85 @@
+// The component types that scene data may name, their field tables, the operations scene data may
+// bind to taps and timers, and the shared static state that the dump lists.
+#pragma once
+
+#include <functional>
+#include <map>
+#include <memory>
+#include <optional>
+#include <string>
+#include <typeindex>
+#include <vector>
+
+#include "engine/scene/Component.h"
+#include "engine/scene/Fields.h"
+
+namespace eng {
+
+// The argument of a bound operation: none, an integer or a text.
+struct OpArg {
+    std::optional<int> integer;
+    std::optional<std::string> text;
+};
+
+// One component type.
+struct ComponentType {
+    std::string name;
+    std::function<std::unique_ptr<Component>()> make;
+    std::vector<FieldInfo> fields;
+    // Operations callable by name from scene data (taps, timers).
+    std::map<std::string, std::function<void(Component&, const OpArg&)>> operations;
+};
+
+// Builder returned by Registry::add to declare a type's operations.
+template <class T>
+class TypeBuilder {
+public:
+    explicit TypeBuilder(ComponentType& t) : type_(t) {}
+    // An operation without argument.
+    TypeBuilder& op(const std::string& name, void (T::*fn)()) {
+        type_.operations[name] = [fn](Component& c, const OpArg&) { (static_cast<T&>(c).*fn)(); };
+        return *this;
+    }
+    // An operation with an integer argument.
+    TypeBuilder& op(const std::string& name, void (T::*fn)(int)) {
+        type_.operations[name] = [fn](Component& c, const OpArg& a) { (static_cast<T&>(c).*fn)(a.integer.value_or(0)); };
+        return *this;
+    }
+    // An operation with a text argument.
+    TypeBuilder& op(const std::string& name, void (T::*fn)(const std::string&)) {
+        type_.operations[name] = [fn](Component& c, const OpArg& a) { (static_cast<T&>(c).*fn)(a.text.value_or("")); };
+        return *this;
+    }
+
+private:
+    ComponentType& type_;
+};
+
+class Registry {
+public:
+    // Registers component type T under `name`; T provides `static void fields(FieldList<T>&)`.
+    template <class T>
+    TypeBuilder<T> add(const std::string& name) {
+        auto& t = types_[name];
+        t.name = name;
+        t.make = [] { return std::make_unique<T>(); };
+        FieldList<T> fl;
+        T::fields(fl);
+        t.fields = std::move(fl.list);
+        byType_[std::type_index(typeid(T))] = &t;
+        return TypeBuilder<T>(t);
+    }
+    // Registers a shared static value for the dump, under "Class.field".
+    void addStatic(const std::string& name, std::function<Json()> read) { statics_.emplace_back(name, std::move(read)); }
+
+    const ComponentType* find(const std::string& name) const;
+    const ComponentType* typeOf(const Component& c) const;
+    const std::vector<std::pair<std::string, std::function<Json()>>>& statics() const { return statics_; }
+
+private:
+    std::map<std::string, ComponentType> types_;
+    std::map<std::type_index, ComponentType*> byType_;
+    std::vector<std::pair<std::string, std::function<Json()>>> statics_;
+};
+
+}  // namespace eng

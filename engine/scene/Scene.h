@@ -1,0 +1,94 @@
+// The live scene of the current screen: its objects in creation order, the lifecycle passes,
+// clone and destroy, find by tag, and ray casts.
+//
+// Destroy timing: destroy() marks the object (and its subtree); it and its routines go away at
+// the end of the frame, after the after-all calls. A delayed destroy waits that many seconds of
+// scaled game time. Find by tag never returns an object whose destroy is pending.
+#pragma once
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "engine/core/Math.h"
+#include "engine/scene/GameObject.h"
+
+namespace eng {
+
+class Engine;
+class Component;
+struct Prefab;
+
+// A ray from the camera plane toward +z.
+struct Ray {
+    Vec3 origin;
+    Vec3 direction{0, 0, 1};
+};
+
+// The nearest collider a ray met.
+struct RayHit {
+    GameObject* object = nullptr;
+    double distance = 0;
+    Vec3 point;
+    explicit operator bool() const { return object != nullptr; }
+};
+
+class Scene {
+public:
+    explicit Scene(Engine& engine) : engine_(engine) {}
+    ~Scene();
+
+    // A new empty root object (creation calls run when its components are added via create()).
+    GameObject& createObject(const std::string& name);
+    // Runs the creation call of every component of `obj`'s subtree that has not had it.
+    void awakeTree(GameObject& obj);
+    // Copies a template at a world position and Euler rotation; the copy's creation calls run
+    // before this returns. The copy is named after the template plus "(Clone)".
+    GameObject* clone(const Prefab& prefab, Vec3 position, Vec3 euler);
+    // Same, copying a live object tree.
+    GameObject* clone(const GameObject& original, Vec3 position, Vec3 euler);
+    // Marks `obj` and its children for destruction at the end of the frame (or after `delay`).
+    void destroy(GameObject* obj, double delay = 0);
+
+    // The first active object with the tag, in creation order, or null.
+    GameObject* findWithTag(const std::string& tag) const;
+    // Every active object with the tag, in creation order.
+    std::vector<GameObject*> findAllWithTag(const std::string& tag) const;
+    // The first active object with the name, or null.
+    GameObject* findByName(const std::string& name) const;
+    // Every live object, in creation order.
+    const std::vector<GameObject*>& objects() const { return order_; }
+    // The main camera: the first active object with a camera.
+    GameObject* mainCamera() const;
+
+    // Nearest hit among enabled colliders on objects active in the hierarchy.
+    RayHit raycast(const Ray& ray) const;
+
+    // Lifecycle passes, called by Engine::step.
+    void startPass();
+    void updatePass();
+    void lateUpdatePass();
+    // Destroys what is due; returns the number destroyed.
+    size_t flushDestroys(double now);
+    // Ends everything (screen change).
+    void clear();
+
+private:
+    friend class GameObject;
+    GameObject* copyTree(const GameObject& src, GameObject* parent, ObjectMap& map);
+    void adopt(std::unique_ptr<GameObject> obj);
+    void collectSubtree(GameObject* obj, std::vector<GameObject*>& out);
+
+    Engine& engine_;
+    std::vector<std::unique_ptr<GameObject>> store_;
+    std::vector<GameObject*> order_;
+    struct Delayed {
+        GameObject* obj;
+        double at;
+    };
+    std::vector<Delayed> delayed_;
+    std::vector<GameObject*> doomed_;
+    bool anyColliderChange_ = true;
+};
+
+}  // namespace eng

@@ -1,0 +1,11 @@
+#include "game/Game.h"
+
+namespace game {
+
+void registerGame(eng::Registry& registry) {
+    registerCommon(registry);
+    registerShift(registry);
+    registerKitchen(registry);
+}
+
+}  // namespace game
