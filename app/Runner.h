@@ -8,6 +8,7 @@
 // Argument and file errors: one line on stderr, exit status 2.
 #pragma once
 
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -46,7 +47,8 @@ std::optional<Options> parseArgs(const std::vector<std::string>& args, std::stri
 class Session {
 public:
     // Sets up engine, content, prefs and input; throws eng::EngineError (one-line message).
-    explicit Session(const Options& options);
+    // `registerTypes` adds the component types scene data may name; empty: the game's own.
+    explicit Session(const Options& options, std::function<void(eng::Registry&)> registerTypes = {});
     ~Session();
     // Runs `n` frames (stops early if the game quits).
     void run(long long n);
@@ -64,6 +66,6 @@ private:
 };
 
 // The whole command line: returns the exit status.
-int runMain(const std::vector<std::string>& args);
+int runMain(const std::vector<std::string>& args, std::function<void(eng::Registry&)> registerTypes = {});
 
 }  // namespace app

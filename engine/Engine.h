@@ -42,7 +42,8 @@ public:
 
     // Loads a screen now (start-up); throws EngineError on bad scene data.
     void loadScreenNow(const std::string& name);
-    // Requests a screen load; it takes effect at the end of the current frame.
+    // Requests a screen load; it takes effect at the end of the current frame. A screen that fails
+    // to load is reported in the log and the previous screen is built again.
     void loadScreen(const std::string& name) { requestedScreen_ = name; }
     // The name of the screen shown now.
     const std::string& currentScreen() const { return screen_; }
@@ -83,6 +84,8 @@ public:
 
 private:
     void applyScreenLoad();
+    // Half the visible width and height in world units.
+    Vec2 viewHalfExtent() const;
 
     Platform& platform_;
     Registry& registry_;
@@ -99,6 +102,7 @@ private:
     std::string screen_;
     std::string requestedScreen_;
     int lastId_ = 0;
+    std::string lastPrefsError_;
 };
 
 }  // namespace eng

@@ -3,6 +3,8 @@
 //   assets.json            {"textures": {NAME: FILE}, "materials": {NAME: {"color": [r,g,b,a],
 //                           "texture": TEXTURE}}, "clips": {NAME: {"file": FILE, "duration": S}}}
 //                           FILE paths are relative to the asset root and may not leave it.
+//   assets.*.json          more files of the same shape (one per game folder), merged in name order;
+//                           a name defined twice is an error.
 //   settings.json          {"startScreen": NAME, ...} plain settings, each a text or number.
 //   screens/NAME.json      {"include": ["OTHER.json", ...], "objects": [OBJECT, ...]}
 //                           included files (same folder, same shape) add their objects; one screen

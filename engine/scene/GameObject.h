@@ -76,6 +76,8 @@ public:
     Renderer& addRenderer() { return renderer_.emplace(); }
     TextMesh& addText() { return text_.emplace(); }
     BoxCollider& addCollider();
+    // Code that changes a collider's centre or size after loading calls this (ray casts cache bounds).
+    void colliderChanged() const { boundsValid_ = false; }
     AudioSource& addAudio() { return audio_.emplace(); }
     Camera& addCamera() { return camera_.emplace(); }
 
@@ -97,6 +99,7 @@ public:
 
 private:
     friend class Scene;
+    friend class ContentLoader;
     void markMoved();
 
     Engine* engine_;
@@ -115,6 +118,9 @@ private:
     mutable bool inverseValid_ = false;
     mutable Mat4 world_;
     mutable Mat4 inverse_;
+    // World-space x/y extent of the collider (rays run along +z), cached like the matrices.
+    mutable bool boundsValid_ = false;
+    mutable double bounds_[4] = {0, 0, 0, 0};  // minX, minY, maxX, maxY
     std::optional<Renderer> renderer_;
     std::optional<TextMesh> text_;
     std::optional<BoxCollider> collider_;

@@ -71,6 +71,13 @@ public:
     }
     // Registers a shared static value for the dump, under "Class.field".
     void addStatic(const std::string& name, std::function<Json()> read) { statics_.emplace_back(name, std::move(read)); }
+    // Registers a function that puts shared static state back to its first-run values. Screen
+    // loads never call it (statics outlive screens); a new run in the same process does.
+    void addRunReset(std::function<void()> reset) { resets_.push_back(std::move(reset)); }
+    // Calls every run reset (the runner does this once before the first screen).
+    void resetForNewRun() const {
+        for (auto& r : resets_) r();
+    }
 
     const ComponentType* find(const std::string& name) const;
     const ComponentType* typeOf(const Component& c) const;
@@ -80,6 +87,7 @@ private:
     std::map<std::string, ComponentType> types_;
     std::map<std::type_index, ComponentType*> byType_;
     std::vector<std::pair<std::string, std::function<Json()>>> statics_;
+    std::vector<std::function<void()>> resets_;
 };
 
 }  // namespace eng

@@ -46,13 +46,17 @@ public:
     struct promise_type {
         Wait wait;
         bool failed = false;
+        std::exception_ptr error;
         Routine get_return_object() {
             return Routine(coro::coroutine_handle<promise_type>::from_promise(*this));
         }
         coro::suspend_always initial_suspend() noexcept { return {}; }
         coro::suspend_always final_suspend() noexcept { return {}; }
         void return_void() noexcept {}
-        void unhandled_exception() noexcept { failed = true; }
+        void unhandled_exception() noexcept {
+            failed = true;
+            error = std::current_exception();
+        }
 
         struct Awaiter {
             promise_type* promise;

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "engine/core/Math.h"
+#include "engine/scene/Fields.h"
 #include "engine/scene/GameObject.h"
 
 namespace eng {
@@ -61,8 +62,11 @@ public:
     // The main camera: the first active object with a camera.
     GameObject* mainCamera() const;
 
-    // Nearest hit among enabled colliders on objects active in the hierarchy.
+    // Nearest hit among enabled colliders on objects active in the hierarchy; a ray that starts
+    // inside a box does not hit it. Ties go to the object created first.
     RayHit raycast(const Ray& ray) const;
+    // Tells the scene that the set of objects with colliders changed.
+    void collidersChanged() { collidersDirty_ = true; }
 
     // Lifecycle passes, called by Engine::step.
     void startPass();
@@ -88,7 +92,8 @@ private:
     };
     std::vector<Delayed> delayed_;
     std::vector<GameObject*> doomed_;
-    bool anyColliderChange_ = true;
+    mutable bool collidersDirty_ = true;
+    mutable std::vector<GameObject*> colliders_;
 };
 
 }  // namespace eng

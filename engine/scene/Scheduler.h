@@ -32,12 +32,15 @@ private:
         Routine::Handle handle;
         long long beganFrame;
         double resumeAt;  // < 0: next frame
+        bool dead = false;  // killed while it was running; destroyed once it suspends
+        Entry* outer = nullptr;  // while stepping: the entry whose step started this one
     };
     // Steps a routine; returns true when it waits again.
     bool step(Entry& e, long long frame, double now, Log& log);
     std::vector<Entry> waiting_;
     std::vector<Entry> pending_;  // began waiting during run(); appended after it
     bool running_ = false;
+    Entry* current_ = nullptr;  // the routine being stepped, if any
 };
 
 }  // namespace eng

@@ -1,0 +1,10 @@
+// tavernola: the game's command line (see app/Runner.h).
+#include <string>
+#include <vector>
+
+#include "app/Runner.h"
+
+int main(int argc, char** argv) {
+    std::vector<std::string> args(argv + 1, argv + argc);
+    return app::runMain(args);
+}

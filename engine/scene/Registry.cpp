@@ -1,0 +1,15 @@
+#include "engine/scene/Registry.h"
+
+namespace eng {
+
+const ComponentType* Registry::find(const std::string& name) const {
+    auto it = types_.find(name);
+    return it == types_.end() ? nullptr : &it->second;
+}
+
+const ComponentType* Registry::typeOf(const Component& c) const {
+    auto it = byType_.find(std::type_index(typeid(c)));
+    return it == byType_.end() ? nullptr : it->second;
+}
+
+}  // namespace eng

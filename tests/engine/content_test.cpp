@@ -1,0 +1,109 @@
+// Scene files: every kind of mistake gives one line naming file, object and field, and no crash.
+#include "engine/Engine.h"
+#include "engine/scene/ContentLoader.h"
+#include "tests/engine/EngineFixture.h"
+
+using namespace enginetest;
+
+TEST_F(World, FieldsOfEveryTypeLoadByNameAndDumpBack) {
+    templ("T", R"({"name": "T"})");
+    eng::Engine& e = start(R"([{"name": "A", "components": [{"type": "AllFields", "fields": {
+        "i": -3, "d": 0.99, "b": true, "s": "hi", "v": [1, 2, 3], "c": [0.5, 0.5, 0.5], "o": "Panel/Status", "p": "T",
+        "m": "red", "a": "beep", "ints": [1, 2], "objs": ["A", "Status"]}}]},
+        {"name": "Panel", "children": [{"name": "Status"}]}])");
+    auto* f = e.scene().findByName("A")->getComponent<AllFields>();
+    EXPECT_EQ(f->i, -3);
+    EXPECT_DOUBLE_EQ(f->d, 0.99);
+    EXPECT_EQ(f->o, e.scene().findByName("Status"));
+    EXPECT_EQ(f->p->name, "T");
+    EXPECT_EQ(f->m->color, (eng::Color{1, 0, 0, 1}));
+    EXPECT_EQ(f->c.a, 1);
+    const eng::Json d = eng::Json::parse(session->dump());
+    const eng::Json& fields = d["objects"][0]["components"][0]["fields"];
+    EXPECT_EQ(fields["d"].dump(), "0.99");
+    EXPECT_EQ(fields["o"], e.scene().findByName("Status")->id());
+    EXPECT_EQ(fields["p"], "T");
+    EXPECT_EQ(fields["m"], "red");
+    EXPECT_EQ(fields["objs"].dump(), "[1,3]");
+}
+
+TEST_F(World, BrokenSceneFilesGiveOneLineNamingFileObjectAndField) {
+    templ("Self", R"({"name": "Self", "components": [{"type": "Recorder", "fields": {"spawn": "Self"}}]})");
+    templ("Outside", R"({"name": "Outside", "components": [{"type": "Recorder", "fields": {"other": "Elsewhere"}}]})");
+    struct Case {
+        const char* screen;
+        const char* message;
+    } cases[] = {
+        {R"([{"name": "A",}])", "screens/S.json: parse error at line 1"},
+        {R"({"name": "A"})", "screens/S.json: objects: expected an array"},
+        {R"([{"tag": "x"}])", "screens/S.json: object ?: field name: expected a non-empty text"},
+        {R"([{"name": "A", "colour": [1, 0, 0]}])", "screens/S.json: object A: field colour: unknown field"},
+        {R"([{"name": "A", "position": [1, 2]}])", "screens/S.json: object A: field position: expected [x, y, z]"},
+        {R"([{"name": "A", "active": "yes"}])", "screens/S.json: object A: field active: expected true or false"},
+        {R"([{"name": "A", "components": [{"type": "Nope"}]}])", "object A: field components: unknown component type \"Nope\""},
+        {R"([{"name": "A", "components": [{"type": "Recorder", "fields": {"lable": "x"}}]}])", "object A: field Recorder.lable: unknown field"},
+        {R"([{"name": "A", "components": [{"type": "AllFields", "fields": {"i": 1.5}}]}])", "object A: field AllFields.i: expected an integer"},
+        {R"([{"name": "A", "components": [{"type": "AllFields", "fields": {"i": 1e12}}]}])", "object A: field AllFields.i: expected an integer"},
+        {R"([{"name": "A", "components": [{"type": "AllFields", "fields": {"ints": [1, "2"]}}]}])", "field AllFields.ints: entry 1: expected an integer"},
+        {R"([{"name": "A", "components": [{"type": "Recorder", "fields": {"other": "Ghost"}}]}])", "object A: field Recorder.other: no object \"Ghost\""},
+        {R"([{"name": "A", "components": [{"type": "Recorder", "fields": {"other": "B"}}]}, {"name": "Q", "children": [{"name": "B"}]}, {"name": "P", "children": [{"name": "B"}]}])",
+         "field Recorder.other: name \"B\" is not unique; use a path"},
+        {R"([{"name": "A", "components": [{"type": "Recorder", "fields": {"spawn": "Missing"}}]}])", "field Recorder.spawn: no template \"Missing\""},
+        {R"([{"name": "A", "components": [{"type": "Recorder", "fields": {"spawn": "Self"}}]}])", "templates/Self.json: refers to itself"},
+        {R"([{"name": "A", "components": [{"type": "Recorder", "fields": {"spawn": "Outside"}}]}])",
+         "templates/Outside.json: object Outside: field Recorder.other: no object \"Elsewhere\""},
+        {R"([{"name": "A", "components": [{"type": "Recorder", "fields": {"spawn": "../S"}}]}])", "no template \"../S\""},
+        {R"([{"name": "A", "renderer": {"material": "blue"}}])", "object A: field renderer.material: no material \"blue\""},
+        {R"([{"name": "A", "renderer": {"mesh": "teapot"}}])", "object A: field renderer.mesh: expected quad, plane or cube"},
+        {R"([{"name": "A", "audio": {"clip": 3}}])", "object A: field clip: expected a clip name"},
+        {R"([{"name": "A", "camera": {"size": 0}}])", "object A: field camera.size: expected a size above 0"},
+        {R"([{"name": "A", "children": [{"name": "B", "euler": "up"}]}])", "object A/B: field euler: expected [x, y, z]"},
+    };
+    for (const auto& c : cases) {
+        screen("S", c.screen);
+        app::Options o;
+        o.headless = true;
+        o.content = dir;
+        try {
+            app::Session s(o, registerTestTypes);
+            ADD_FAILURE() << "loaded: " << c.screen;
+        } catch (const eng::EngineError& e) {
+            const std::string m = e.what();
+            EXPECT_NE(m.find(c.message), std::string::npos) << m;
+            EXPECT_EQ(m.find('\n'), std::string::npos) << m;
+        }
+    }
+}
+
+TEST_F(World, BrokenIncludesAndAssetsAreReportedToo) {
+    struct Case {
+        const char* file;
+        const char* text;
+        const char* message;
+    } cases[] = {
+        {"screens/S.json", R"({"include": ["Gone.json"], "objects": []})", "screens/Gone.json: cannot be read"},
+        {"screens/S.json", R"({"include": ["S.json"], "objects": []})", "screens/S.json: included twice"},
+        {"screens/S.json", R"({"include": ["../settings.json"], "objects": []})", "include: expected file names in the same folder"},
+        {"assets.json", R"({"textures": {"t": "../../etc/passwd"}})", "texture \"t\": path \"../../etc/passwd\" leaves the asset root"},
+        {"assets.json", R"({"materials": {"m": {"texture": "none"}}})", "material \"m\": field texture: no texture \"none\""},
+        {"assets.json", R"({"clips": {"c": {"file": "c.wav", "duration": -1}}})", "clip \"c\": field duration: expected seconds above 0"},
+        {"assets.json", R"({"sounds": {}})", "sounds: unknown section"},
+        {"assets.extra.json", R"({"materials": {"red": {}}})", "material \"red\": defined twice"},
+        {"settings.json", R"([1, 2])", "settings.json: expected an object"},
+    };
+    for (const auto& c : cases) {
+        SetUp();
+        screen("S", "[]");
+        testing_support::writeFile(dir + "/" + c.file, c.text);
+        app::Options o;
+        o.headless = true;
+        o.content = dir;
+        try {
+            app::Session s(o, registerTestTypes);
+            ADD_FAILURE() << "loaded: " << c.text;
+        } catch (const eng::EngineError& e) {
+            EXPECT_NE(std::string(e.what()).find(c.message), std::string::npos) << e.what();
+        }
+        TearDown();
+    }
+}

@@ -1,0 +1,134 @@
+// The command line, run as a user runs it: the binary with its arguments, on the suite's own
+// test screen (tests/content).
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+#include "engine/core/Format.h"
+#include "nlohmann/json.hpp"
+#include "tests/support/TestSupport.h"
+
+using testing_support::readFile;
+using testing_support::runTavernola;
+using testing_support::writeFile;
+
+namespace {
+struct Run : ::testing::Test {
+    std::string dir;
+    void SetUp() override { dir = testing_support::makeTempDir("tav-runner"); }
+    void TearDown() override {
+        std::error_code ec;
+        std::filesystem::remove_all(dir, ec);
+    }
+    std::vector<std::string> base() const {
+        return {"--headless", "--content", TEST_CONTENT_DIR, "--screen", "Test", "--frames", "60"};
+    }
+};
+}  // namespace
+
+TEST_F(Run, ScriptedTapOnAColliderShowsInTheLogAndTheDumpListsTheScene) {
+    writeFile(dir + "/in.txt",
+              "# tap the button twice, once by world point and once by name, then a tap that misses\n"
+              "10 tap w 2 1\n"
+              "20 tap @Button\n"
+              "30 tap 5 5\n"
+              "40 touch 1 began @Button\n"
+              "41 touch 1 ended @Button\n");
+    auto args = base();
+    for (std::string a : {"--input", (dir + "/in.txt").c_str(), "--log", (dir + "/log.txt").c_str(), "--dump", (dir + "/dump.json").c_str(),
+                          "--pref", "coins=5", "--pref-text", "mode=FREE"})
+        args.push_back(a);
+    auto r = runTavernola(args);
+    ASSERT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(readFile(dir + "/log.txt"), "11\tButton tapped\n21\tButton tapped\n41\tButton tapped\n50\tone second\n");
+
+    const auto d = nlohmann::ordered_json::parse(readFile(dir + "/dump.json"));
+    EXPECT_EQ(d["frame"], 60);
+    EXPECT_EQ(d["screen"], "Test");
+    EXPECT_EQ(d["time"].dump(), "1.2");
+    EXPECT_EQ(d["prefs"]["coins"], 5);
+    EXPECT_EQ(d["prefs"]["mode"], "FREE");
+    EXPECT_TRUE(d["statics"].is_object());
+    const auto& button = d["objects"][1];
+    EXPECT_EQ(button["name"], "Button");
+    EXPECT_EQ(button["tag"], "button");
+    EXPECT_EQ(button["localScale"].dump(), "[2,1,1]");
+    EXPECT_EQ(button["renderer"]["material"], "red");
+    EXPECT_EQ(button["collider"]["enabled"], true);
+    EXPECT_EQ(button["audio"]["clip"], "beep");
+    EXPECT_EQ(button["components"][0]["type"], "TapBinding");
+    EXPECT_EQ(button["components"][0]["fields"]["target"], d["objects"][2]["id"]);
+    EXPECT_EQ(button["components"][0]["fields"]["textArg"], "Button tapped");
+    const auto& status = d["objects"][4];
+    EXPECT_EQ(status["name"], "Status");
+    EXPECT_EQ(status["parent"], d["objects"][3]["id"]);
+    EXPECT_EQ(status["position"].dump(), "[-3,1,0]");
+    EXPECT_EQ(status["text"], "ready");
+    EXPECT_EQ(d["objects"][5]["activeInHierarchy"], false);
+}
+
+TEST_F(Run, SameArgumentsGiveByteIdenticalLogAndDump) {
+    writeFile(dir + "/in.txt", "3 drag w -3 1 w 2 1 5\n12 tap @Button\n");
+    std::string logs[2], dumps[2];
+    for (int i = 0; i < 2; ++i) {
+        auto args = base();
+        for (std::string a : {"--input", (dir + "/in.txt").c_str(), "--seed", "7", "--log", (dir + "/l" + std::to_string(i)).c_str(),
+                              "--dump", (dir + "/d" + std::to_string(i)).c_str()})
+            args.push_back(a);
+        ASSERT_EQ(runTavernola(args).status, 0);
+        logs[i] = readFile(dir + "/l" + std::to_string(i));
+        dumps[i] = readFile(dir + "/d" + std::to_string(i));
+    }
+    EXPECT_FALSE(logs[0].empty());
+    EXPECT_EQ(logs[0], logs[1]);
+    EXPECT_EQ(dumps[0], dumps[1]);
+}
+
+TEST_F(Run, BadArgumentsAndFilesGiveOneLineAndStatusTwo) {
+    writeFile(dir + "/bad-input.txt", "5 tap 1 2\n6 wiggle 3 4\n");
+    writeFile(dir + "/bad-point.txt", "5 drag 1 2 3\n");
+    struct Case {
+        std::vector<std::string> args;
+        const char* message;
+    } cases[] = {
+        {{"--bogus"}, "unknown argument \"--bogus\""},
+        {{"--frames"}, "--frames needs a value"},
+        {{"--frames", "-1"}, "--frames expects a count"},
+        {{"--dt", "0"}, "--dt expects seconds above 0"},
+        {{"--dt", "nan"}, "--dt expects seconds above 0"},
+        {{"--size", "1280"}, "--size expects WxH"},
+        {{"--seed", "x1"}, "--seed expects a whole number"},
+        {{"--pref", "coins"}, "--pref expects KEY=VALUE"},
+        {{"--pref", "coins=99999999999"}, "--pref expects KEY=INT (32-bit)"},
+        {{"--screen", "Nowhere"}, "screen \"Nowhere\": no file screens/Nowhere.json"},
+        {{"--screen", "../../etc/passwd"}, "not a valid screen name"},
+        {{"--content", "/nonexistent-folder"}, "/nonexistent-folder: no such content folder"},
+        {{"--input", "/nonexistent-file"}, "/nonexistent-file: cannot be read"},
+        {{"--input", dir + "/bad-input.txt"}, "bad-input.txt:2: unknown command \"wiggle\""},
+        {{"--input", dir + "/bad-point.txt"}, "bad-point.txt:1: expected a point"},
+        {{"--log", dir + "/no/such/dir/log"}, "cannot be written"},
+    };
+    for (const auto& c : cases) {
+        auto args = base();
+        args.insert(args.end(), c.args.begin(), c.args.end());
+        auto r = runTavernola(args);
+        EXPECT_EQ(r.status, 2) << c.message;
+        EXPECT_NE(r.err.find(c.message), std::string::npos) << r.err;
+        EXPECT_EQ(std::count(r.err.begin(), r.err.end(), '\n'), 1) << r.err;
+    }
+    auto help = runTavernola({"--help"});
+    EXPECT_EQ(help.status, 0);
+    EXPECT_NE(help.out.find("--headless"), std::string::npos);
+    EXPECT_EQ(runTavernola({"--version"}).out.rfind("tavernola ", 0), 0u);
+}
+
+TEST_F(Run, PreferencesFilePersistsBetweenRuns) {
+    const std::string prefs = dir + "/prefs.txt";
+    auto args = base();
+    for (std::string a : {"--prefs", prefs.c_str(), "--pref", "PlayerMoney=250"}) args.push_back(a);
+    ASSERT_EQ(runTavernola(args).status, 0);
+    auto again = base();
+    for (std::string a : {"--prefs", prefs.c_str(), "--dump", (dir + "/d.json").c_str()}) again.push_back(a);
+    ASSERT_EQ(runTavernola(again).status, 0);
+    EXPECT_EQ(nlohmann::json::parse(readFile(dir + "/d.json"))["prefs"]["PlayerMoney"], 250);
+}
