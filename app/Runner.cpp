@@ -212,7 +212,7 @@ eng::Json objectJson(const eng::Engine& engine, const eng::GameObject& o) {
     j["parent"] = o.parent() ? eng::Json(o.parent()->id()) : eng::Json(nullptr);
     j["position"] = writeField(o.position());
     j["localPosition"] = writeField(o.localPosition());
-    j["euler"] = writeField(o.localEuler());
+    j["euler"] = writeField(o.euler());
     j["localScale"] = writeField(o.localScale());
     if (const auto* r = o.renderer()) {
         j["renderer"] = {{"visible", r->visible},

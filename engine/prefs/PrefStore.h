@@ -39,12 +39,12 @@
 // may own a store; there is no locking between processes.
 #pragma once
 
+#include <cstddef>
+#include <map>
 #include <string>
 #include <utility>
 #include <variant>
 #include <vector>
-#include <map>
-#include <cstddef>
 
 namespace eng {
 
@@ -100,8 +100,8 @@ private:
     std::map<std::string, Value> values_;
     std::string path_;
     bool dirty_ = false;
-    // Size of the largest file the current keys could become (ints at their widest).
-    std::size_t worstSize_ = 0;
+    // Size of the largest body the current entries could make (ints at their widest).
+    std::size_t worstBody_ = 0;
     // Damaged files that open() could not move aside; commit() moves them first, so they are
     // never overwritten.
     std::vector<std::string> pendingAside_;

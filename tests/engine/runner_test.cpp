@@ -35,9 +35,8 @@ TEST_F(Run, ScriptedTapOnAColliderShowsInTheLogAndTheDumpListsTheScene) {
               "40 touch 1 began @Button\n"
               "41 touch 1 ended @Button\n");
     auto args = base();
-    for (std::string a : {"--input", (dir + "/in.txt").c_str(), "--log", (dir + "/log.txt").c_str(), "--dump", (dir + "/dump.json").c_str(),
-                          "--pref", "coins=5", "--pref-text", "mode=FREE"})
-        args.push_back(a);
+    args.insert(args.end(), {"--input", dir + "/in.txt", "--log", dir + "/log.txt", "--dump", dir + "/dump.json",
+                          "--pref", "coins=5", "--pref-text", "mode=FREE"});
     auto r = runTavernola(args);
     ASSERT_EQ(r.status, 0) << r.err;
     EXPECT_EQ(readFile(dir + "/log.txt"), "11\tButton tapped\n21\tButton tapped\n41\tButton tapped\n50\tone second\n");
@@ -72,9 +71,8 @@ TEST_F(Run, SameArgumentsGiveByteIdenticalLogAndDump) {
     std::string logs[2], dumps[2];
     for (int i = 0; i < 2; ++i) {
         auto args = base();
-        for (std::string a : {"--input", (dir + "/in.txt").c_str(), "--seed", "7", "--log", (dir + "/l" + std::to_string(i)).c_str(),
-                              "--dump", (dir + "/d" + std::to_string(i)).c_str()})
-            args.push_back(a);
+        args.insert(args.end(), {"--input", dir + "/in.txt", "--seed", "7", "--log", dir + "/l" + std::to_string(i),
+                              "--dump", dir + "/d" + std::to_string(i)});
         ASSERT_EQ(runTavernola(args).status, 0);
         logs[i] = readFile(dir + "/l" + std::to_string(i));
         dumps[i] = readFile(dir + "/d" + std::to_string(i));
@@ -125,10 +123,10 @@ TEST_F(Run, BadArgumentsAndFilesGiveOneLineAndStatusTwo) {
 TEST_F(Run, PreferencesFilePersistsBetweenRuns) {
     const std::string prefs = dir + "/prefs.txt";
     auto args = base();
-    for (std::string a : {"--prefs", prefs.c_str(), "--pref", "PlayerMoney=250"}) args.push_back(a);
+    args.insert(args.end(), {"--prefs", prefs, "--pref", "PlayerMoney=250"});
     ASSERT_EQ(runTavernola(args).status, 0);
     auto again = base();
-    for (std::string a : {"--prefs", prefs.c_str(), "--dump", (dir + "/d.json").c_str()}) again.push_back(a);
+    again.insert(again.end(), {"--prefs", prefs, "--dump", dir + "/d.json"});
     ASSERT_EQ(runTavernola(again).status, 0);
     EXPECT_EQ(nlohmann::json::parse(readFile(dir + "/d.json"))["prefs"]["PlayerMoney"], 250);
 }
