@@ -4,6 +4,7 @@
 //   awake()       creation: when its object comes into being. A screen creates all its objects and
 //                 runs all their creation calls before any first-frame call; a clone runs the
 //                 creation calls of its components inside the clone operation, before it returns.
+//                 Creation runs whether or not the object is active or the component enabled.
 //   start()       first frame: once, before the first update().
 //   update()      per frame.
 //   lateUpdate()  after-all: a second pass once every update() of the frame has run.

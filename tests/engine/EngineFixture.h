@@ -6,6 +6,7 @@
 
 #include <filesystem>
 #include <memory>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -97,7 +98,21 @@ public:
     }
 };
 
+// A routine that fails after one frame: the engine logs it and ends it.
+class Thrower : public eng::ComponentOf<Thrower> {
+public:
+    void start() override { startRoutine(run()); }
+    static void fields(eng::FieldList<Thrower>&) {}
+
+private:
+    eng::Routine run() {
+        co_await eng::nextFrame();
+        throw std::runtime_error("out of sauce");
+    }
+};
+
 inline void registerTestTypes(eng::Registry& r) {
+    r.add<Thrower>("Thrower");
     r.add<Recorder>("Recorder").op("ping", &Recorder::ping);
     r.add<AllFields>("AllFields");
     r.add<Ticker>("Ticker");

@@ -109,6 +109,13 @@ TEST_F(World, RoutinesFreezeAtTimeScaleZeroAndEndWithTheirObject) {
     EXPECT_EQ(e.scheduler().count(), 1u);
 }
 
+TEST_F(World, AnErrorInARoutineIsLoggedAndEndsOnlyThatRoutine) {
+    eng::Engine& e = start(R"([{"name": "A", "components": [{"type": "Thrower"}, {"type": "Ticker", "fields": {"label": "t"}}]}])");
+    session->run(3);
+    EXPECT_EQ(linesOf(1), (std::vector<std::string>{"Routine ended by an error: out of sauce", "t tick"}));
+    EXPECT_EQ(e.scheduler().count(), 1u);
+}
+
 TEST_F(World, DestroyTakesEffectAtTheEndOfTheFrameOrAfterItsDelay) {
     eng::Engine& e = start(R"([{"name": "A", "tag": "t"}, {"name": "B", "tag": "t", "children": [{"name": "B1"}]}, {"name": "C", "tag": "t"}])");
     auto* a = e.scene().findByName("A");
