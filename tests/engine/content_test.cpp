@@ -1,5 +1,6 @@
 // Scene files: every kind of mistake gives one line naming file, object and field, and no crash.
 #include "engine/Engine.h"
+#include "engine/core/Random.h"
 #include "engine/scene/ContentLoader.h"
 #include "tests/engine/EngineFixture.h"
 
@@ -106,4 +107,41 @@ TEST_F(World, BrokenIncludesAndAssetsAreReportedToo) {
         }
         TearDown();
     }
+}
+
+TEST_F(World, MangledSceneFilesNeverCrashTheLoader) {
+    // Seeded byte mutations of a valid screen: each one loads or fails with a message, nothing else.
+    const std::string good = R"([{"name": "A", "position": [1, 2, 3], "collider": {"size": [1, 1, 1]},
+        "components": [{"type": "AllFields", "fields": {"i": 3, "v": [1, 2, 3], "o": "B", "objs": ["A", "B"], "m": "red"}},
+                       {"type": "Recorder", "fields": {"label": "x", "other": "B"}}],
+        "children": [{"name": "B", "tag": "t", "renderer": {"mesh": "cube", "material": "red"}}]}])";
+    eng::Random rng(11);
+    const std::string alphabet = "{}[]\":,0123456789-.eE abtnrfu\\/\x01\xff";
+    int loaded = 0, failed = 0;
+    for (int round = 0; round < 400; ++round) {
+        std::string s = good;
+        const int edits = 1 + rng.range(0, 4);
+        for (int k = 0; k < edits; ++k) {
+            const int at = rng.range(0, static_cast<int>(s.size()));
+            switch (rng.range(0, 3)) {
+                case 0: s[at] = alphabet[rng.range(0, static_cast<int>(alphabet.size()))]; break;
+                case 1: s.erase(at, 1 + rng.range(0, 8)); break;
+                default: s.insert(s.begin() + at, alphabet[rng.range(0, static_cast<int>(alphabet.size()))]);
+            }
+        }
+        screen("S", s);
+        app::Options o;
+        o.headless = true;
+        o.content = dir;
+        try {
+            app::Session session(o, registerTestTypes);
+            session.run(2);
+            ++loaded;
+        } catch (const eng::EngineError& e) {
+            EXPECT_EQ(std::string(e.what()).find('\n'), std::string::npos);
+            ++failed;
+        }
+    }
+    EXPECT_GT(failed, 200);
+    EXPECT_GT(loaded, 0);
 }
