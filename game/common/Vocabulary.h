@@ -1,0 +1,101 @@
+// The names every screen shares: preference keys, object tags, screen names, the button object
+// names the tap handlers look for, and the two game modes. Use these instead of spelling a name
+// out, so that a key written on one screen is the key read on another.
+#pragma once
+
+#include <string>
+
+namespace game {
+
+// Keys of the persistent preference store.
+namespace prefkey {
+// The player's coins (integer).
+inline constexpr const char* PlayerMoney = "PlayerMoney";
+// "FREEPLAY" or "CAREER" (text).
+inline constexpr const char* gameMode = "gameMode";
+// Career levels passed in order (integer).
+inline constexpr const char* userLevelAdvance = "userLevelAdvance";
+// The career record written when a level is picked (integers).
+inline constexpr const char* careerLevelID = "careerLevelID";
+inline constexpr const char* careerPrize = "careerPrize";
+inline constexpr const char* careerGoalBallance = "careerGoalBallance";
+inline constexpr const char* careerAvailableTime = "careerAvailableTime";
+inline constexpr const char* availableProducts = "availableProducts";
+inline constexpr const char* canUseCandy = "canUseCandy";
+// "careerProduct_" + i: the i-th allowed product number (from 1), i from 0.
+inline constexpr const char* careerProductPrefix = "careerProduct_";
+// "shopItem-" + n: 1 when upgrade-shop item n (from 1) is bought.
+inline constexpr const char* shopItemPrefix = "shopItem-";
+
+// "careerProduct_" followed by i in decimal.
+inline std::string careerProduct(int i) { return careerProductPrefix + std::to_string(i); }
+// "shopItem-" followed by n in decimal.
+inline std::string shopItem(int n) { return shopItemPrefix + std::to_string(n); }
+}  // namespace prefkey
+
+// The two game modes, as stored under prefkey::gameMode.
+namespace mode {
+inline constexpr const char* FREEPLAY = "FREEPLAY";
+inline constexpr const char* CAREER = "CAREER";
+}  // namespace mode
+
+// Object tags the code sets and searches for.
+namespace tag {
+inline constexpr const char* GameController = "GameController";
+inline constexpr const char* customer = "customer";
+inline constexpr const char* serverPlate = "serverPlate";
+inline constexpr const char* trashbin = "trashbin";
+inline constexpr const char* grill = "grill";
+inline constexpr const char* coffeeMaker = "coffeeMaker";
+inline constexpr const char* ingredient = "ingredient";
+inline constexpr const char* rawIngredient = "rawIngredient";
+inline constexpr const char* deliveryQueueItem = "deliveryQueueItem";
+inline constexpr const char* overburnedIngredient = "overburnedIngredient";
+inline constexpr const char* sideRequest = "sideRequest";
+inline constexpr const char* rawSideRequest = "rawSideRequest";
+inline constexpr const char* deliverySideRequest = "deliverySideRequest";
+inline constexpr const char* candy = "candy";
+inline constexpr const char* buyMoreCandy = "buyMoreCandy";
+inline constexpr const char* deliveryCandy = "deliveryCandy";
+inline constexpr const char* ingIcon = "ingIcon";
+inline constexpr const char* levelSelectionItem = "levelSelectionItem";
+}  // namespace tag
+
+// Screen names the code loads.
+namespace screen {
+inline constexpr const char* Menu = "Menu-qv";
+inline constexpr const char* Game = "Game-qv";
+inline constexpr const char* LevelSelection = "LevelSelection-qv";
+inline constexpr const char* Shop = "Shop-qv";
+inline constexpr const char* BuyCoinPack = "BuyCoinPack-qv";
+inline constexpr const char* MinMenu = "Min menu";
+// "C_Level" + level and "M_level" + level.
+inline constexpr const char* careerLevelPrefix = "C_Level";
+inline constexpr const char* mapLevelPrefix = "M_level";
+}  // namespace screen
+
+// Object names of buttons, compared with the object a tap ray hits first.
+namespace button {
+// Main menu: freeplay, career map, upgrade shop, coin packs.
+inline constexpr const char* Button01 = "Button-01";
+inline constexpr const char* Button02 = "Button-02";
+inline constexpr const char* Button03 = "Button-03";
+inline constexpr const char* Button04 = "Button-04";
+// Career map paging.
+inline constexpr const char* ArrowNext = "ArrowNext";
+inline constexpr const char* ArrowPrev = "ArrowPrev";
+inline constexpr const char* BackButton = "BackButton";
+// Upgrade shop items and coin packs, 1..3.
+inline constexpr const char* shopItemPrefix = "shopItem-";
+inline constexpr const char* coinPackPrefix = "coinPack-";
+// Pause and end-of-shift menu.
+inline constexpr const char* PauseBtn = "PauseBtn";
+inline constexpr const char* BtnResume = "Btn-Resume";
+inline constexpr const char* BtnRestart = "Btn-Restart";
+inline constexpr const char* BtnMenu = "Btn-Menu";
+inline constexpr const char* EndRestart = "End-Restart";
+inline constexpr const char* EndNext = "End-Next";
+inline constexpr const char* EndMenu = "End-Menu";
+}  // namespace button
+
+}  // namespace game

@@ -1,0 +1,47 @@
+#include "game/kitchen/CandyMover.h"
+
+#include "engine/Engine.h"
+#include "game/common/Vocabulary.h"
+#include "game/kitchen/CandyController.h"
+#include "game/kitchen/KitchenInput.h"
+#include "game/shift/CustomerController.h"
+
+namespace game {
+
+void CandyMover::fields(eng::FieldList<CandyMover>& f) {
+    f.add("canGetDragged", &CandyMover::canGetDragged);
+    f.add("_Pos", &CandyMover::_Pos);
+}
+
+void CandyMover::awake() { canGetDragged = true; }
+
+void CandyMover::update() {
+    const eng::InputState& in = input();
+    if (in.buttonHeld && canGetDragged) followInputPosition();
+    if (!in.buttonHeld && in.touches.empty()) {
+        canGetDragged = false;
+        CandyController::canDeliverCandy = false;
+        checkCorrectPlacement();
+    }
+}
+
+void CandyMover::followInputPosition() {
+    _Pos = kitchen::carryPoint(engine());
+    gameObject().setPosition(_Pos);
+}
+
+void CandyMover::checkCorrectPlacement() {
+    CustomerController* receiver = nullptr;
+    for (eng::GameObject* c : engine().scene().findAllWithTag(tag::customer)) {
+        auto* cc = c->getComponent<CustomerController>();
+        if (cc && cc->isCloseEnoughToCandy) receiver = cc;
+    }
+    // Only a candy that reaches a customer is counted.
+    if (receiver) {
+        receiver->receiveCandy();
+        CandyController::availableCandy -= 1;
+    }
+    engine().scene().destroy(&gameObject());
+}
+
+}  // namespace game

@@ -1,0 +1,89 @@
+#include "game/kitchen/IngredientsController.h"
+
+#include "engine/Engine.h"
+#include "game/common/Vocabulary.h"
+#include "game/kitchen/KitchenInput.h"
+#include "game/kitchen/ProductMover.h"
+#include "game/shift/MainGameController.h"
+
+namespace game {
+
+void IngredientsController::fields(eng::FieldList<IngredientsController>& f) {
+    f.add("ingredientsArray", &IngredientsController::ingredientsArray);
+    f.add("factoryID", &IngredientsController::factoryID);
+    f.add("needsProcess", &IngredientsController::needsProcess);
+    f.add("processorTag", &IngredientsController::processorTag);
+    f.add("delayTime", &IngredientsController::delayTime);
+    f.add("canCreate", &IngredientsController::canCreate);
+    f.add("itemPick", &IngredientsController::itemPick);
+}
+
+void IngredientsController::awake() {
+    delayTime = 1.0;
+    itemIsInHand = false;
+}
+
+void IngredientsController::update() {
+    managePlayerDrag();
+    // Every dispenser runs this, so a single one in the kitchen is enough to free the hand.
+    if (input().released()) itemIsInHand = false;
+}
+
+void IngredientsController::managePlayerDrag() {
+    auto point = kitchen::pickPoint(input());
+    if (!point) return;
+    ray = engine().screenRay(*point);
+    hitInfo = engine().scene().raycast(ray);
+    if (!hitInfo) return;
+    if (hitInfo.object->tag() != tag::ingredient || hitInfo.object->name() != gameObject().name()) return;
+    if (itemIsInHand) return;
+    if (needsProcess)
+        createRawIngredient();
+    else
+        createIngredient();
+}
+
+void IngredientsController::createIngredient() {
+    if (!canCreate || MainGameController::gameIsFinished || MainGameController::deliveryQueueIsFull) return;
+    canCreate = false;
+    itemIsInHand = true;
+    const eng::Prefab* tpl = ingredientsArray[factoryID - 1];
+    eng::GameObject* item = engine().scene().clone(*tpl, gameObject().position() + eng::Vec3{0, 0, -1}, {90, 180, 0});
+    item->setName(tpl->root->name());
+    item->setTag(tag::deliveryQueueItem);
+    // A ready item is never picked again: it only goes to the plate or away.
+    if (auto* col = item->collider()) col->enabled = false;
+    auto* mover = item->getComponent<ProductMover>();
+    mover->factoryID = factoryID;
+    mover->needsProcess = false;
+    item->setLocalScale({0.17, 0.01, 0.135});
+    playSfx(itemPick);
+    startRoutine(reactivate());
+}
+
+void IngredientsController::createRawIngredient() {
+    // A full plate does not matter here: a raw item goes to the grill first.
+    if (!canCreate || MainGameController::gameIsFinished) return;
+    canCreate = false;
+    itemIsInHand = true;
+    const eng::Prefab* tpl = ingredientsArray[factoryID - 1];
+    eng::GameObject* item = engine().scene().clone(*tpl, gameObject().position() + eng::Vec3{0, 0, -1}, {90, 180, 0});
+    item->setName(tpl->root->name() + "-RAW");
+    item->setTag(tag::rawIngredient);
+    auto* mover = item->getComponent<ProductMover>();
+    mover->factoryID = factoryID;
+    mover->needsProcess = true;
+    mover->processorTag = processorTag;
+    item->setLocalScale({0.17, 0.01, 0.135});
+    playSfx(itemPick);
+    startRoutine(reactivate());
+}
+
+void IngredientsController::playSfx(const eng::AudioClip* _sfx) { kitchen::playOn(gameObject(), _sfx); }
+
+eng::Routine IngredientsController::reactivate() {
+    co_await eng::seconds(delayTime);
+    canCreate = true;
+}
+
+}  // namespace game

@@ -1,0 +1,117 @@
+#include "game/kitchen/PlateController.h"
+
+#include "engine/Engine.h"
+#include "game/common/Vocabulary.h"
+#include "game/kitchen/IngredientsController.h"
+#include "game/kitchen/KitchenInput.h"
+#include "game/kitchen/TrashBinController.h"
+#include "game/shift/CustomerController.h"
+#include "game/shift/MainGameController.h"
+#include "game/shift/TextMeshController.h"
+
+namespace game {
+
+namespace {
+
+// Empties the delivery queue and removes the stacked items with it.
+void clearQueue(eng::Scene& scene) {
+    MainGameController::deliveryQueueItems = 0;
+    MainGameController::deliveryQueueIsFull = false;
+    MainGameController::deliveryQueueItemsContent.clear();
+    for (eng::GameObject* item : scene.findAllWithTag(tag::deliveryQueueItem)) scene.destroy(item);
+}
+
+}  // namespace
+
+void PlateController::fields(eng::FieldList<PlateController>& f) {
+    f.add("initialPosition", &PlateController::initialPosition);
+    f.add(tag::trashbin, &PlateController::trashbin);
+    f.add("trashSfx", &PlateController::trashSfx);
+    f.add("money3dText", &PlateController::money3dText);
+    f.add("_Pos", &PlateController::_Pos);
+}
+
+void PlateController::awake() {
+    canDeliverOrder = true;
+    initialPosition = gameObject().position();
+    trashbin = engine().scene().findWithTag(tag::trashbin);
+}
+
+void PlateController::update() { manageDeliveryDrag(); }
+
+void PlateController::manageDeliveryDrag() {
+    auto point = kitchen::pickPoint(input());
+    if (!point) return;
+    ray = engine().screenRay(*point);
+    hitInfo = engine().scene().raycast(ray);
+    if (!hitInfo) return;
+    // The plate never takes the hand itself, so it can be picked in any frame the hand is free.
+    if (hitInfo.object->tag() == tag::serverPlate && hitInfo.object->name() == gameObject().name() &&
+        !IngredientsController::itemIsInHand)
+        startRoutine(createDeliveryPackage());
+}
+
+eng::Routine PlateController::createDeliveryPackage() {
+    auto& scene = engine().scene();
+    while (true) {
+        // Several carries may run at once; the first to see the release acts and ends the others.
+        if (!canDeliverOrder || MainGameController::deliveryQueueItems <= 0) co_return;
+        _Pos = kitchen::carryPoint(engine());
+        gameObject().setPosition(_Pos);
+        kitchen::setAlpha(&gameObject(), 0.5);
+        if (!input().released()) {
+            co_await eng::nextFrame();
+            continue;
+        }
+        std::vector<eng::GameObject*> customers = scene.findAllWithTag(tag::customer);
+        if (customers.empty()) {
+            resetPosition();
+            co_return;
+        }
+        CustomerController* chosen = nullptr;
+        for (eng::GameObject* c : customers) {
+            auto* cc = c->getComponent<CustomerController>();
+            if (cc && cc->isCloseEnoughToDelivery) chosen = cc;
+        }
+        if (!chosen) {
+            resetPosition();
+            co_await eng::nextFrame();
+            continue;
+        }
+        auto& content = MainGameController::deliveryQueueItemsContent;
+        for (size_t j = 0; j < content.size(); ++j)
+            log("Delivery Items ID " + std::to_string(j) + " = " + std::to_string(content[j]));
+        // The customer checks the stack during the call; the queue is cleared right after.
+        chosen->receiveOrder(content);
+        clearQueue(scene);
+        resetPosition();
+        co_await eng::nextFrame();
+    }
+}
+
+void PlateController::resetPosition() {
+    auto* bin = trashbin ? trashbin->getComponent<TrashBinController>() : nullptr;
+    // Only a plate that still holds ingredients costs anything: after a delivery it is empty.
+    if (bin && bin->isCloseEnoughToTrashbin && MainGameController::deliveryQueueItems > 0) {
+        playSfx(trashSfx);
+        MainGameController::totalMoneyMade -= MainGameController::globalTrashLoss;
+        eng::GameObject* text =
+            engine().scene().clone(*money3dText, trashbin->position() + eng::Vec3{0, 0, -0.8}, {0, 0, 0});
+        text->getComponent<TextMeshController>()->myText = "- $" + std::to_string(MainGameController::globalTrashLoss);
+        clearQueue(engine().scene());
+    }
+    log("Back to where we belong");
+    gameObject().setPosition(initialPosition);
+    kitchen::setAlpha(&gameObject(), 1.0);
+    canDeliverOrder = false;
+    startRoutine(reactivate());
+}
+
+eng::Routine PlateController::reactivate() {
+    co_await eng::seconds(0.25);
+    canDeliverOrder = true;
+}
+
+void PlateController::playSfx(const eng::AudioClip* _sfx) { kitchen::playOn(gameObject(), _sfx); }
+
+}  // namespace game

@@ -1,0 +1,263 @@
+#include "game/kitchen/ProductMover.h"
+
+#include "engine/Engine.h"
+#include "game/common/Vocabulary.h"
+#include "engine/core/Format.h"
+#include "game/kitchen/GrillController.h"
+#include "game/kitchen/IngredientsController.h"
+#include "game/kitchen/KitchenInput.h"
+#include "game/kitchen/TrashBinController.h"
+#include "game/shift/MainGameController.h"
+#include "game/shift/TextMeshController.h"
+
+namespace game {
+
+namespace {
+
+bool inHand() { return IngredientsController::itemIsInHand; }
+
+// Where the n-th item (from 0) sits on the plate: stacked upwards and towards the viewer.
+eng::Vec3 stackSpot(const eng::GameObject& plate, int n) {
+    eng::Vec3 p = plate.position();
+    return {p.x, p.y + 0.35 * n, p.z - (0.2 * n + 0.1)};
+}
+
+}  // namespace
+
+void ProductMover::fields(eng::FieldList<ProductMover>& f) {
+    f.add("factoryID", &ProductMover::factoryID);
+    f.add("needsProcess", &ProductMover::needsProcess);
+    f.add("processFlag", &ProductMover::processFlag);
+    f.add("isProcessed", &ProductMover::isProcessed);
+    f.add("isOverburned", &ProductMover::isOverburned);
+    f.add("isProcessing", &ProductMover::isProcessing);
+    f.add("processorTag", &ProductMover::processorTag);
+    f.add("beforeAfterMat", &ProductMover::beforeAfterMat);
+    f.add("target", &ProductMover::target);
+    f.add("canGetDragged", &ProductMover::canGetDragged);
+    f.add(tag::serverPlate, &ProductMover::serverPlate);
+    f.add(tag::grill, &ProductMover::grill);
+    f.add("trashBin", &ProductMover::trashBin);
+    f.add("isFinished", &ProductMover::isFinished);
+    f.add("minDeliveryDistance", &ProductMover::minDeliveryDistance);
+    f.add("tmpPos", &ProductMover::tmpPos);
+    f.add("money3dText", &ProductMover::money3dText);
+    f.add("myDistance", &ProductMover::myDistance);
+    f.add("_Pos", &ProductMover::_Pos);
+}
+
+void ProductMover::start() {
+    isFinished = false;
+    canGetDragged = true;
+    minDeliveryDistance = 1.0;
+    processFlag = isProcessed = isOverburned = isProcessing = false;
+    auto& scene = engine().scene();
+    serverPlate = scene.findWithTag(tag::serverPlate);
+    grill = scene.findWithTag(tag::grill);
+    trashBin = scene.findWithTag(tag::trashbin);
+    target = needsProcess ? grill : serverPlate;
+}
+
+void ProductMover::update() {
+    const eng::InputState& in = input();
+    if (in.buttonHeld && canGetDragged) followInputPosition();
+    if (in.released() && !isFinished && !needsProcess) {
+        canGetDragged = false;
+        checkCorrectPlacement();
+    }
+    if (in.released() && !isFinished && needsProcess) {
+        canGetDragged = false;
+        checkCorrectPlacementOnProcessor();
+    }
+    // A full plate blocks picking up from the grill, burnt items included.
+    if (needsProcess && isProcessed && !MainGameController::deliveryQueueIsFull && !inHand()) {
+        if (!isOverburned)
+            manageSecondDrag();
+        else
+            manageDiscard();
+    }
+    if (!processFlag || (isProcessed && target == serverPlate)) changeTargetsColor(target);
+}
+
+void ProductMover::followInputPosition() {
+    _Pos = kitchen::carryPoint(engine());
+    gameObject().setPosition(_Pos);
+}
+
+void ProductMover::landOnPlate() {
+    const int n = MainGameController::deliveryQueueItems;
+    gameObject().setParent(serverPlate);
+    gameObject().setPosition(stackSpot(*serverPlate, n));
+    MainGameController::deliveryQueueItems += 1;
+    MainGameController::deliveryQueueItemsContent.push_back(factoryID);
+    kitchen::setColor(serverPlate, kitchen::kTargetFar);
+    // From now on the item is a passive part of the plate's stack.
+    setEnabled(false);
+}
+
+void ProductMover::checkCorrectPlacement() {
+    if (eng::distance(gameObject().position(), serverPlate->position()) < minDeliveryDistance)
+        landOnPlate();
+    else
+        engine().scene().destroy(&gameObject());
+    isFinished = true;
+}
+
+void ProductMover::checkCorrectPlacementOnProcessor() {
+    auto* g = grill->getComponent<GrillController>();
+    if (!g->isEmpty) {
+        engine().scene().destroy(&gameObject());
+        kitchen::setColor(grill, kitchen::kTargetFar);
+        return;
+    }
+    if (eng::distance(gameObject().position(), grill->position()) < minDeliveryDistance) {
+        snapBackOntoGrill();
+        kitchen::setColor(grill, kitchen::kTargetFar);
+        startRoutine(processRawIngredient());
+    } else {
+        engine().scene().destroy(&gameObject());
+    }
+    isFinished = true;
+}
+
+void ProductMover::snapBackOntoGrill() {
+    gameObject().setParent(grill);
+    eng::Vec3 g = grill->position();
+    gameObject().setPosition({g.x, g.y + 0.75, g.z - 0.1});
+}
+
+bool ProductMover::pickedFromGrill(const char* wantedTag) {
+    auto point = kitchen::pickPoint(input());
+    if (!point) return false;
+    ray = engine().screenRay(*point);
+    hitInfo = engine().scene().raycast(ray);
+    if (!hitInfo) return false;
+    return hitInfo.object->tag() == wantedTag && hitInfo.object->name() == gameObject().name();
+}
+
+void ProductMover::manageSecondDrag() {
+    if (!pickedFromGrill(tag::ingredient)) return;
+    IngredientsController::itemIsInHand = true;
+    target = serverPlate;
+    startRoutine(followInputTimeIndependent());
+}
+
+void ProductMover::manageDiscard() {
+    if (!pickedFromGrill(tag::overburnedIngredient)) return;
+    IngredientsController::itemIsInHand = true;
+    target = trashBin;
+    startRoutine(discardIngredient());
+}
+
+void ProductMover::changeTargetsColor(eng::GameObject* _target) {
+    if (!inHand() || !_target) return;
+    myDistance = eng::distance(gameObject().position(), _target->position());
+    kitchen::setColor(_target, myDistance < minDeliveryDistance ? kitchen::kTargetNear : kitchen::kTargetFar);
+}
+
+eng::Routine ProductMover::processRawIngredient() {
+    auto* g = grill->getComponent<GrillController>();
+    processFlag = true;
+    isProcessed = false;
+    isOverburned = false;
+    isProcessing = true;
+    const double processTime = GrillController::grillTimer;
+    const double keepWarmTime = GrillController::grillKeepWarmTimer;
+    g->isOn = true;
+    g->isEmpty = false;
+    g->playSfx(g->frySfx);
+    double t = 0;
+    // Cooking goes on whatever the hands do.
+    do {
+        t += time().frameTime / processTime;
+        co_await eng::nextFrame();
+    } while (t < 1);
+
+    isProcessing = false;
+    isProcessed = true;
+    isOverburned = false;
+    g->isWarm = true;
+    g->playSfx(g->readySfx);
+    gameObject().setTag(tag::ingredient);
+    const std::string& name = gameObject().name();
+    gameObject().setName(name.substr(0, name.size() >= 4 ? name.size() - 4 : 0));
+    if (auto* r = gameObject().renderer()) r->setMaterial(beforeAfterMat[1]);
+    target = serverPlate;
+    double v = 0;
+    // Keeping warm pauses while the player holds anything.
+    do {
+        if (!inHand()) v += time().frameTime / keepWarmTime;
+        log("Time to OverBurn: " + eng::formatReal(1 - v));
+        co_await eng::nextFrame();
+    } while (v < 1);
+
+    if (gameObject().tag() == tag::deliveryQueueItem || inHand()) co_return;
+    isProcessing = false;
+    isProcessed = true;
+    isOverburned = true;
+    if (auto* r = gameObject().renderer()) r->setMaterial(beforeAfterMat[2]);
+    g->playSfx(g->overburnSfx);
+    g->isEmpty = false;
+    g->isWarm = false;
+    g->isOn = true;
+    g->isOverburned = true;
+    gameObject().setTag(tag::overburnedIngredient);
+    target = trashBin;
+}
+
+eng::Routine ProductMover::followInputTimeIndependent() {
+    while (true) {
+        if (!inHand() && target != serverPlate) co_return;
+        tmpPos = kitchen::carryPoint(engine());
+        gameObject().setPosition(tmpPos);
+        if (input().released()) {
+            if (eng::distance(gameObject().position(), serverPlate->position()) <= minDeliveryDistance) {
+                log("Landed on Plate in: " + eng::formatReal(time().time));
+                auto* g = grill->getComponent<GrillController>();
+                g->isEmpty = true;
+                g->isWarm = false;
+                g->isOn = false;
+                gameObject().setTag(tag::deliveryQueueItem);
+                if (auto* col = gameObject().collider()) col->enabled = false;
+                landOnPlate();
+                co_return;
+            }
+            target = grill;
+            snapBackOntoGrill();
+        }
+        co_await eng::nextFrame();
+    }
+}
+
+eng::Routine ProductMover::discardIngredient() {
+    auto* bin = trashBin->getComponent<TrashBinController>();
+    while (true) {
+        if (!inHand() && target != trashBin) co_return;
+        tmpPos = kitchen::carryPoint(engine());
+        gameObject().setPosition(tmpPos);
+        const double d = eng::distance(gameObject().position(), trashBin->position());
+        bin->updateDoorState(d <= minDeliveryDistance);
+        if (input().released()) {
+            if (d <= minDeliveryDistance) {
+                bin->playSfx(bin->deleteSfx);
+                MainGameController::totalMoneyMade -= MainGameController::globalTrashLoss;
+                eng::GameObject* text =
+                    engine().scene().clone(*money3dText, trashBin->position() + eng::Vec3{0, 0, -0.8}, {0, 0, 0});
+                text->getComponent<TextMeshController>()->myText =
+                    "- $" + std::to_string(MainGameController::globalTrashLoss);
+                auto* g = grill->getComponent<GrillController>();
+                g->isEmpty = true;
+                g->isWarm = false;
+                g->isOn = false;
+                g->isOverburned = false;
+                engine().scene().destroy(&gameObject());
+                co_return;
+            }
+            target = grill;
+            snapBackOntoGrill();
+        }
+        co_await eng::nextFrame();
+    }
+}
+
+}  // namespace game

@@ -1,0 +1,327 @@
+// Customers on the real shift screen, stepped in this process: the kitchen's calls
+// (receiveOrder, receiveSideRequest, receiveCandy) are made on a customer found in the scene,
+// exactly as the plate, a side request and a candy make them.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "app/Runner.h"
+#include "engine/core/Format.h"
+#include "game/shift/CustomerController.h"
+#include "game/shift/MainGameController.h"
+#include "game/shift/ProductManager.h"
+#include "game/shift/TextMeshController.h"
+
+using game::CustomerController;
+using game::MainGameController;
+
+namespace {
+
+// A freeplay shift on the game's own content. A frame time of 0.25 s keeps game time exact, so
+// payments that depend on rounding halves are not at the mercy of summed 0.02s.
+struct Shift {
+    std::unique_ptr<app::Session> session;
+
+    explicit Shift(std::vector<std::pair<std::string, int>> ints = {},
+                   std::vector<std::pair<std::string, std::string>> texts = {}, double dt = 0.25) {
+        app::Options o;
+        o.headless = true;
+        o.screen = "Game-qv";
+        o.content = GAME_CONTENT_DIR;
+        o.seed = 3;
+        o.dt = dt;
+        o.intPrefs = std::move(ints);
+        o.textPrefs = std::move(texts);
+        session = std::make_unique<app::Session>(o);
+    }
+    eng::Engine& engine() { return session->engine(); }
+    double now() { return engine().time().time; }
+    void step(int n = 1) { session->run(n); }
+    void runUntil(double t) {
+        while (now() < t - 1e-9) step();
+    }
+    std::vector<CustomerController*> customers() {
+        std::vector<CustomerController*> out;
+        for (eng::GameObject* o : engine().scene().findAllWithTag("customer"))
+            if (auto* c = o->getComponent<CustomerController>()) out.push_back(c);
+        return out;
+    }
+    // Steps until a customer matching `pred` exists.
+    CustomerController* waitFor(const std::function<bool(const CustomerController&)>& pred, int maxFrames = 2000) {
+        for (int i = 0; i < maxFrames; ++i) {
+            for (CustomerController* c : customers())
+                if (pred(*c)) return c;
+            step();
+        }
+        ADD_FAILURE() << "no such customer within " << maxFrames << " frames";
+        return nullptr;
+    }
+    CustomerController* waitSeated(bool withSideRequest) {
+        return waitFor([&](const CustomerController& c) {
+            return c.isOnSeat && !c.isLeaving && (c.customerSideReq != -1) == withSideRequest;
+        });
+    }
+    bool alive(int id) {
+        for (eng::GameObject* o : engine().scene().objects())
+            if (o->id() == id) return true;
+        return false;
+    }
+    int linesWith(const std::string& text) {
+        int n = 0;
+        for (const auto& l : engine().log().lines()) n += l.text == text;
+        return n;
+    }
+    std::string lastLine() { return engine().log().lines().empty() ? "" : engine().log().lines().back().text; }
+    MainGameController& controller() {
+        return *engine().scene().findWithTag("GameController")->getComponent<MainGameController>();
+    }
+};
+
+int priceOf(const CustomerController& c) {
+    return c.availableProducts[c.customerNeeds]->root->getComponent<game::ProductManager>()->price;
+}
+
+const eng::AudioClip* clipOf(const CustomerController& c) { return c.gameObject().audio()->clip; }
+
+}  // namespace
+
+TEST(ShiftCustomer, PlateMustHoldTheProductsIdsInOrder) {
+    struct Case {
+        const char* plate;
+        std::function<std::vector<int>(std::vector<int>)> make;
+        bool right;
+    };
+    const Case cases[] = {
+        {"same ids, same order", [](std::vector<int> v) { return v; }, true},
+        {"same ids, rotated", [](std::vector<int> v) { std::rotate(v.begin(), v.begin() + 1, v.end()); return v; }, false},
+        {"last one missing", [](std::vector<int> v) { v.pop_back(); return v; }, false},
+        {"one too many", [](std::vector<int> v) { v.push_back(v.back()); return v; }, false},
+        {"empty plate", [](std::vector<int>) { return std::vector<int>{}; }, false},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.plate);
+        Shift shift;
+        CustomerController* c = shift.waitSeated(false);
+        ASSERT_NE(c, nullptr);
+        const int before = MainGameController::totalMoneyMade;
+        c->receiveOrder(k.make(c->productIngredientsIDs));
+        shift.step();
+        EXPECT_EQ(shift.linesWith(k.right ? "Order is correct." : "Order is not correct."), 1);
+        EXPECT_TRUE(c->isLeaving);
+        EXPECT_EQ(c->moodIndex, k.right ? 2 : 3);
+        EXPECT_EQ(c->gameObject().renderer()->material.name, c->customerMoods[k.right ? 2 : 3]->name);
+        if (k.right) {
+            EXPECT_GT(MainGameController::totalMoneyMade, before);
+        } else {
+            EXPECT_EQ(MainGameController::totalMoneyMade, before);
+        }
+        EXPECT_EQ(clipOf(*c)->name, k.right ? "shift-order-ok" : "shift-order-not-ok");
+    }
+}
+
+TEST(ShiftCustomer, PayIsRoundedPatienceLeftPlusPricePlusShopBonus) {
+    // `left` is the patience minus the time since the customer was created (walk-in included);
+    // halves round to the even neighbour. A candy keeps the customer seated past its patience
+    // but does not change what it pays.
+    struct Case {
+        double left;
+        std::vector<std::pair<std::string, int>> prefs;
+        int rounded, bonus;
+    };
+    const Case cases[] = {
+        {17.5, {{"shopItem-1", 1}, {"shopItem-3", 1}}, 18, 10},
+        {2.5, {{"shopItem-2", 1}}, 2, 5},
+        {3.5, {{"shopItem-1", 1}, {"shopItem-2", 1}, {"shopItem-3", 1}}, 4, 15},
+        {-2.5, {{"shopItem-2", 0}}, -2, 0},
+        {-10, {}, -10, 0},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(eng::formatReal(k.left));
+        Shift shift(k.prefs);
+        CustomerController* c = shift.waitSeated(false);
+        ASSERT_NE(c, nullptr);
+        const double due = c->creationTime + c->customerPatience - k.left;
+        if (k.left < 1) {
+            shift.runUntil(c->creationTime + c->customerPatience - 2);
+            c->receiveCandy();
+            EXPECT_EQ(shift.lastLine(), c->customerName + " received a candy!");
+        }
+        shift.runUntil(due);
+        ASSERT_FALSE(c->isLeaving);
+        const int before = MainGameController::totalMoneyMade;
+        c->receiveOrder(c->productIngredientsIDs);
+
+        const int money = k.rounded + k.bonus + priceOf(*c);
+        EXPECT_EQ(MainGameController::totalMoneyMade - before, money);
+        EXPECT_EQ(shift.lastLine(), "FinalMoney: " + std::to_string(money));
+        shift.step();
+        int texts = 0;
+        for (eng::GameObject* o : shift.engine().scene().objects())
+            if (o->getComponent<game::TextMeshController>() && o->text()->text == "$" + std::to_string(money)) ++texts;
+        EXPECT_EQ(texts, 1);
+    }
+}
+
+TEST(ShiftCustomer, SideRequestAndProductMustBothBeRight) {
+    struct Case {
+        const char* what;
+        bool sideFirst;
+        bool rightSide;
+        bool pays;
+    };
+    const Case cases[] = {
+        {"product, then the right side request", false, true, true},
+        {"the right side request, then the product", true, true, true},
+        {"product, then a wrong side request", false, false, false},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.what);
+        Shift shift;
+        CustomerController* c = shift.waitSeated(true);
+        ASSERT_NE(c, nullptr);
+        const int wish = c->customerSideReq + 1;
+        const int other = wish == 1 ? 2 : 1;
+        const int before = MainGameController::totalMoneyMade;
+
+        auto giveProduct = [&] {
+            c->receiveOrder(c->productIngredientsIDs);
+            EXPECT_EQ(shift.lastLine(), "Order is correct.");
+            EXPECT_TRUE(c->mainOrderIsFulfilled);
+            EXPECT_FALSE(c->productImage->renderer()->visible);
+            for (eng::GameObject* icon : c->helperIngredients) EXPECT_FALSE(icon->renderer()->visible);
+            EXPECT_EQ(clipOf(*c)->name, "shift-something-good");
+        };
+        auto giveSide = [&](int id) {
+            c->receiveSideRequest(id);
+            if (id == wish) {
+                EXPECT_TRUE(c->sideRequestIsFulfilled);
+                EXPECT_FALSE(c->sideReq->renderer()->visible);
+            }
+        };
+        if (k.sideFirst) {
+            giveSide(wish);
+            EXPECT_EQ(MainGameController::totalMoneyMade, before) << "half served pays nothing";
+            giveProduct();
+        } else {
+            giveProduct();
+            EXPECT_EQ(MainGameController::totalMoneyMade, before) << "half served pays nothing";
+            giveSide(k.rightSide ? wish : other);
+        }
+        EXPECT_EQ(shift.linesWith(c->customerName + " received a side-request, ID: " +
+                                  std::to_string((k.rightSide ? wish : other) - 1) +
+                                  " - Original request ID was: " + std::to_string(wish - 1)),
+                  1);
+        // Both wishes met: the customer settles after all components have run.
+        shift.step();
+        EXPECT_EQ(c->moodIndex, k.pays ? 2 : 3);
+        EXPECT_TRUE(c->isLeaving);
+        if (k.pays) {
+            EXPECT_GT(MainGameController::totalMoneyMade, before);
+        } else {
+            EXPECT_EQ(MainGameController::totalMoneyMade, before);
+        }
+    }
+}
+
+TEST(ShiftCustomer, CustomerWithoutSideRequestRefusesAnySideRequest) {
+    for (int id : {1, 2}) {
+        Shift shift;
+        CustomerController* c = shift.waitSeated(false);
+        ASSERT_NE(c, nullptr);
+        c->receiveSideRequest(id);
+        EXPECT_EQ(shift.lastLine(), "Order is not correct.");
+        shift.step();
+        EXPECT_EQ(c->moodIndex, 3);
+        EXPECT_TRUE(c->isLeaving);
+    }
+}
+
+TEST(ShiftCustomer, CandyRefillsPatienceAndTheBar) {
+    Shift shift;
+    CustomerController* c = shift.waitSeated(false);
+    ASSERT_NE(c, nullptr);
+    eng::GameObject* bar = c->patienceBarFG;
+    const eng::Vec3 fullScale = bar->localScale(), fullPos = bar->localPosition();
+    shift.runUntil(shift.now() + c->customerPatience * 0.75);
+    EXPECT_EQ(c->moodIndex, 1) << "impatient at a quarter of the patience";
+    EXPECT_LT(bar->localScale().x, 0.3);
+    EXPECT_LT(bar->position().y, c->gameObject().position().y);
+
+    c->receiveCandy();
+    EXPECT_EQ(c->currentCustomerPatience, c->customerPatience);
+    EXPECT_EQ(bar->localScale().x, 1);
+    EXPECT_EQ(bar->localScale().y, fullScale.y);
+    EXPECT_EQ(bar->localPosition().x, fullPos.x);
+    shift.step();
+    EXPECT_EQ(c->moodIndex, 0);
+    EXPECT_EQ(clipOf(*c)->name, "shift-something-good");
+}
+
+TEST(ShiftCustomer, LeavingCustomerFreesItsSeatOncePastTheRightEdge) {
+    enum How { PatienceOut, Angry, Paid };
+    struct Case {
+        const char* what;
+        How how;
+    };
+    const Case cases[] = {{"patience ran out", PatienceOut}, {"wrong order", Angry}, {"paid", Paid}};
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.what);
+        Shift shift;
+        CustomerController* c = shift.waitSeated(false);
+        ASSERT_NE(c, nullptr);
+        const int id = c->gameObject().id(), seat = c->mySeat;
+        const double stride = c->speed * 0.25;  // the last step before the edge
+        const int before = MainGameController::totalMoneyMade;
+        if (k.how == Angry) c->receiveOrder({});
+        if (k.how == Paid) c->receiveOrder(c->productIngredientsIDs);
+
+        double lastX = 0;
+        int frames = 0;
+        while (shift.alive(id) && frames++ < 2000) {
+            EXPECT_FALSE(shift.controller().availableSeatForCustomers[seat]) << "seat freed while still here";
+            lastX = c->gameObject().position().x;
+            if (k.how == PatienceOut && c->isLeaving) {
+                EXPECT_FALSE(c->patienceBarFG->renderer()->visible);
+                EXPECT_LE(c->currentCustomerPatience, 0);
+            }
+            shift.step();
+        }
+        ASSERT_FALSE(shift.alive(id));
+        EXPECT_TRUE(shift.controller().availableSeatForCustomers[seat]);
+        EXPECT_LT(lastX, 10);
+        EXPECT_GE(lastX, 10 - stride - 1e-9);
+        if (k.how == Paid) {
+            EXPECT_GT(MainGameController::totalMoneyMade, before);
+        } else {
+            EXPECT_EQ(MainGameController::totalMoneyMade, before);
+        }
+    }
+}
+
+TEST(ShiftCustomer, LeavingPopsBarAndBubbleAwayAndKeepsTheMood) {
+    for (int mood : {1, 2, 3}) {
+        SCOPED_TRACE(mood);
+        Shift shift;
+        CustomerController* c = shift.waitSeated(false);
+        ASSERT_NE(c, nullptr);
+        if (mood == 2) c->receiveOrder(c->productIngredientsIDs);
+        if (mood == 3) c->receiveOrder({0});
+        for (int i = 0; mood == 1 && !c->isLeaving && i < 1000; ++i) shift.step();
+        ASSERT_TRUE(c->isLeaving);
+        const double began = shift.now();
+        const double seatX = c->gameObject().position().x;
+        // The bar pops and shrinks away first, then the bubble; the walk begins 0.7 s in.
+        shift.runUntil(began + 0.75);
+        EXPECT_FALSE(c->patienceBarBG->activeSelf());
+        EXPECT_TRUE(c->requestBubble->activeSelf());
+        EXPECT_EQ(c->gameObject().position().x, seatX) << "stands still while the bar and bubble pop";
+        shift.runUntil(began + 1.5);
+        EXPECT_FALSE(c->requestBubble->activeSelf());
+        EXPECT_GT(c->gameObject().position().x, seatX);
+        EXPECT_EQ(c->moodIndex, mood);
+    }
+}
