@@ -274,6 +274,17 @@ size_t Scene::flushDestroys(double now) {
             sib.erase(std::remove(sib.begin(), sib.end(), r), sib.end());
         }
     }
+    // Object fields that point at a destroyed object read null from now on, so a kept reference
+    // never outlives its object.
+    ObjectMap gone;
+    for (GameObject* o : order_)
+        if (o->destroyPending_) gone[o] = nullptr;
+    for (GameObject* o : order_) {
+        if (o->destroyPending_) continue;
+        for (const auto& c : o->components_)
+            if (const ComponentType* t = engine_.registry().typeOf(*c))
+                for (const auto& f : t->fields) f.remap(*c, gone);
+    }
     size_t count = 0;
     std::erase_if(order_, [&](GameObject* o) {
         if (!o->destroyPending_) return false;

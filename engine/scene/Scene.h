@@ -3,7 +3,9 @@
 //
 // Destroy timing: destroy() marks the object (and its subtree); it and its routines go away at
 // the end of the frame, after the after-all calls. A delayed destroy waits that many seconds of
-// scaled game time. Find by tag never returns an object whose destroy is pending.
+// scaled game time. Find by tag never returns an object whose destroy is pending. When a destroy
+// takes effect, every object field of the surviving components (those in their field tables) that
+// pointed into the destroyed objects becomes null, so a kept reference never dangles.
 #pragma once
 
 #include <memory>

@@ -58,19 +58,6 @@ void setScaleX(eng::GameObject* obj, double x) {
     obj->setLocalScale(s);
 }
 
-// Carried things are destroyed by their owners, so a kept pointer alone cannot tell whether its
-// object is still there: the object's id can. Forgets the object once it is gone or going.
-void forgetIfGone(const eng::Scene& scene, eng::GameObject*& obj, int& id) {
-    if (!obj) return;
-    for (eng::GameObject* o : scene.objects())
-        if (o->id() == id) {
-            if (!o->destroyPending()) return;
-            break;
-        }
-    obj = nullptr;
-    id = 0;
-}
-
 }  // namespace
 
 void CustomerController::fields(eng::FieldList<CustomerController>& f) {
@@ -279,10 +266,7 @@ eng::Routine CustomerController::patienceBar() {
 }
 
 void CustomerController::lateUpdate() {
-    const eng::Scene& scene = engine().scene();
-    forgetIfGone(scene, deliveryCandy, deliveryCandyId_);
-    forgetIfGone(scene, deliverySideRequest, deliverySideRequestId_);
-
+    // deliveryCandy and deliverySideRequest turn null when their owners destroy them.
     if (PlateController::canDeliverOrder) checkDistanceToDelivery();
     if (CandyController::canDeliverCandy) checkDistanceToCandy();
     if (SideRequestsController::canDeliverSideRequest && customerSideReq != -1) checkDistanceToSideRequest();
@@ -305,7 +289,6 @@ void CustomerController::checkDistanceToDelivery() {
 void CustomerController::checkDistanceToCandy() {
     if (!deliveryCandy) {
         deliveryCandy = engine().scene().findWithTag(tag::deliveryCandy);
-        deliveryCandyId_ = deliveryCandy ? deliveryCandy->id() : 0;
     }
     // No candy to measure: nothing is close.
     if (!deliveryCandy) {
@@ -320,7 +303,6 @@ void CustomerController::checkDistanceToCandy() {
 void CustomerController::checkDistanceToSideRequest() {
     if (!deliverySideRequest) {
         deliverySideRequest = engine().scene().findWithTag(tag::deliverySideRequest);
-        deliverySideRequestId_ = deliverySideRequest ? deliverySideRequest->id() : 0;
     }
     if (!deliverySideRequest) {
         isCloseEnoughToSideRequest = false;

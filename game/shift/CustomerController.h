@@ -132,10 +132,6 @@ private:
     void playSfx(const eng::AudioClip* _sfx);
     // Grey while the thing being measured is close, white otherwise.
     void tint(bool close);
-
-    // Ids that tell whether deliveryCandy and deliverySideRequest still exist.
-    int deliveryCandyId_ = 0;
-    int deliverySideRequestId_ = 0;
 };
 
 }  // namespace game

@@ -134,6 +134,18 @@ TEST_F(World, DestroyTakesEffectAtTheEndOfTheFrameOrAfterItsDelay) {
     EXPECT_EQ(e.scene().findByName("C"), nullptr);
 }
 
+TEST_F(World, ReferencesToADestroyedObjectTurnNullWhenTheDestroyTakesEffect) {
+    eng::Engine& e = start(R"([{"name": "A", "components": [{"type": "AllFields", "fields": {"o": "B/Kid", "objs": ["B", "A"]}}]},
+                               {"name": "B", "children": [{"name": "Kid"}]}])");
+    auto* f = e.scene().findByName("A")->getComponent<AllFields>();
+    e.scene().destroy(e.scene().findByName("B"));
+    EXPECT_NE(f->o, nullptr);  // still there until the end of the frame
+    session->run(1);
+    EXPECT_EQ(f->o, nullptr);
+    EXPECT_EQ(f->objs, (std::vector<eng::GameObject*>{nullptr, e.scene().findByName("A")}));
+    EXPECT_NE(session->dump().find("\"o\": null"), std::string::npos);
+}
+
 TEST_F(World, FindByTagGivesActiveObjectsInCreationOrder) {
     eng::Engine& e = start(R"([{"name": "X", "tag": "a", "active": false}, {"name": "Y", "tag": "a"},
                                {"name": "P", "active": false, "children": [{"name": "Z", "tag": "a"}]}, {"name": "W", "tag": "a"}])");
