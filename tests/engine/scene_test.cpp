@@ -245,6 +245,25 @@ TEST_F(World, TimeAndAudioFollowTheirClocks) {
     EXPECT_DOUBLE_EQ(e.time().unscaledFrameTime, 0.02);
 }
 
+TEST_F(World, LongFramesAreCappedAtAThirdOfASecond) {
+    app::Options o;
+    o.dt = 0.5;
+    eng::Engine& e = start("[]", o);
+    session->run(2);
+    EXPECT_DOUBLE_EQ(e.time().frameTime, 1.0 / 3.0);
+    EXPECT_DOUBLE_EQ(e.time().time, 2.0 / 3.0);
+}
+
+TEST_F(World, AssigningAMaterialReplacesTheInstanceValues) {
+    eng::Engine& e = start(R"([{"name": "A", "renderer": {"mesh": "quad", "material": "red"}}, {"name": "B", "renderer": {"material": "red"}}])");
+    eng::Renderer* a = e.scene().findByName("A")->renderer();
+    a->material.color = {0.5, 0.5, 0.5, 1};  // a tint on this object only
+    EXPECT_EQ(e.scene().findByName("B")->renderer()->material.color, (eng::Color{1, 0, 0, 1}));
+    a->setMaterial(e.assets().material("red"));  // lasts until the next assignment
+    EXPECT_EQ(a->material.color, (eng::Color{1, 0, 0, 1}));
+    EXPECT_EQ(a->material.name, "red");
+}
+
 TEST_F(World, ScreenLoadEndsObjectsAndRoutinesAtTheEndOfTheFrame) {
     screen("Other", "[" + rec("N", "n") + "]");
     eng::Engine& e = start(R"([{"name": "A", "components": [{"type": "Ticker", "fields": {"label": "a"}}]}])");
