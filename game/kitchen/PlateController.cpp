@@ -25,7 +25,7 @@ void clearQueue(eng::Scene& scene) {
 
 void PlateController::fields(eng::FieldList<PlateController>& f) {
     f.add("initialPosition", &PlateController::initialPosition);
-    f.add(tag::trashbin, &PlateController::trashbin);
+    f.add("trashbin", &PlateController::trashbin);
     f.add("trashSfx", &PlateController::trashSfx);
     f.add("money3dText", &PlateController::money3dText);
     f.add("_Pos", &PlateController::_Pos);

@@ -35,8 +35,8 @@ void ProductMover::fields(eng::FieldList<ProductMover>& f) {
     f.add("beforeAfterMat", &ProductMover::beforeAfterMat);
     f.add("target", &ProductMover::target);
     f.add("canGetDragged", &ProductMover::canGetDragged);
-    f.add(tag::serverPlate, &ProductMover::serverPlate);
-    f.add(tag::grill, &ProductMover::grill);
+    f.add("serverPlate", &ProductMover::serverPlate);
+    f.add("grill", &ProductMover::grill);
     f.add("trashBin", &ProductMover::trashBin);
     f.add("isFinished", &ProductMover::isFinished);
     f.add("minDeliveryDistance", &ProductMover::minDeliveryDistance);

@@ -105,6 +105,53 @@ TEST(KitchenCandy, FiveMoreCostAHundredOncePerPress) {
     EXPECT_NEAR(texts[0]["position"][0].get<double>(), buy[0].get<double>() + 3, 1e-9);
 }
 
+// A purchase needs at least 100 made: one at exactly 100 goes through, one at 99 does not. The
+// first purchase, priced to leave exactly the money wanted, brings the shift there; the orders
+// are handed over a few seconds late until the money made suits such a price.
+TEST(KitchenCandy, PurchaseNeedsAtLeastAHundredMade) {
+    struct Case {
+        int left;  // money made after the first purchase
+        bool bought;
+    };
+    for (const Case c : {Case{100, true}, Case{99, false}}) {
+        SCOPED_TRACE(c.left);
+        Kitchen k;
+        std::vector<Customer> seen;
+        long long f = 0;
+        int made = 0;
+        for (int late = 0; late < 10; ++late) {
+            k = Kitchen{};
+            k.lateBy = 50 * late;
+            f = earn(k, c.left + 5, seen);
+            made = run({k.script.text, f + 5}).money();
+            if (made > c.left && (made - c.left) % 5 == 0) break;
+        }
+        ASSERT_TRUE(made > c.left && (made - c.left) % 5 == 0) << made;
+        const int price = (made - c.left) / 5;
+        const std::string content = editedContent("screens/Game-qv.kitchen.json", [&](Json& kitchen) {
+            componentFields(kitchen, "CandyDispenser", "CandyController")["candyPrice"] = price;
+        });
+        seen = customers(run({k.script.text, f + 1200, {}, content}));
+        const Customer& guest = seen.back();
+        const Json buy = startPosition("CandyDispenser");
+        const std::string button = w(buy[0].get<double>() + 3, buy[1].get<double>());
+        f = candies(k.script, 5, "@" + guest.name, std::max(f, guest.arrived + Kitchen::kSeated)) + 5;
+        k.script.line(std::to_string(f) + " tap " + button);
+        Outcome first = run({k.script.text, f + 3, {}, content});
+        ASSERT_EQ(first.count("Bought 5 candy!"), 1u);
+        ASSERT_EQ(first.money(), c.left);
+
+        f = candies(k.script, 5, "@" + guest.name, f + 5) + 5;
+        k.script.line(std::to_string(f) + " tap " + button);
+        Outcome o = run({k.script.text, f + 3, {}, content});
+        EXPECT_EQ(o.count(guest.name + " received a candy!"), 10u);
+        EXPECT_EQ(o.count("Bought 5 candy!"), c.bought ? 2u : 1u);
+        EXPECT_EQ(o.money(), c.bought ? c.left - 5 * price : c.left);
+        EXPECT_EQ(counter(o), c.bought ? "x5" : "x0");
+        std::filesystem::remove_all(content);
+    }
+}
+
 TEST(KitchenCandy, CareerLevelWithoutCandyHidesTheDispenser) {
     for (int allowed : {0, 1}) {
         Outcome o = run({"", 5, {"--pref-text", "gameMode=CAREER", "--pref", "careerAvailableTime=100",

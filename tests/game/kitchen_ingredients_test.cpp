@@ -93,6 +93,121 @@ TEST(KitchenIngredients, DropReach) {
     }
 }
 
+// Releases right at the edge of a reach. The target is pushed back in depth (a copy of the
+// content) and the release made straight in front of it, so the 3D distance is exactly the depth
+// difference: 1 from a carried thing at -0.5 to a target at 0.5, 2 to a bin at 1.5. A first drop
+// and a raw drop need strictly less than 1, a carry from the grill at most 1, the plate over the
+// bin strictly less than 2.
+TEST(KitchenIngredients, ReleasesExactlyAtTheEdgeOfAReach) {
+    struct Case {
+        const char* what;
+        const char* moved;  // the object pushed back
+        double z;
+        std::function<long long(Script&)> gesture;  // returns the frame to stop at
+        std::function<void(const Outcome&)> check;
+    };
+    const Case cases[] = {
+        {"ready item held over the plate", "ServingPlate", 0.5,
+         [](Script& s) {
+             s.line("10 down @Dispenser-Cheese");
+             s.line("11 move @ServingPlate");
+             s.line("12 move @ServingPlate");
+             return 14LL;
+         },
+         [](const Outcome& o) {
+             EXPECT_NEAR(o.fields("Cheese", "ProductMover")["myDistance"].get<double>(), 1.0, 1e-12);
+             EXPECT_EQ(o.object("ServingPlate")["renderer"]["color"], Json::array({1, 1, 1, 1}));
+         }},
+        {"ready item let go over the plate", "ServingPlate", 0.5,
+         [](Script& s) { return s.drag(10, "@Dispenser-Cheese", "@ServingPlate") + 3; },
+         [](const Outcome& o) {
+             EXPECT_TRUE(queue(o).empty());
+             EXPECT_TRUE(items(o).empty());
+         }},
+        {"raw item let go over the grill", "Grill", 0.5,
+         [](Script& s) { return s.drag(10, "@Dispenser-Patty", "@Grill") + 3; },
+         [](const Outcome& o) {
+             EXPECT_TRUE(items(o).empty());
+             EXPECT_TRUE(grillFlags(o)["isEmpty"].get<bool>());
+         }},
+        {"raw cup let go over the coffee maker", "CoffeeMaker", 0.5,
+         [](Script& s) { return s.drag(10, "@Dispenser-Coffee", "@CoffeeMaker") + 3; },
+         [](const Outcome& o) {
+             EXPECT_TRUE(o.named("Coffee-RAW").empty());
+             EXPECT_TRUE(o.fields("CoffeeMaker", "CoffeeMakerController")["isEmpty"].get<bool>());
+         }},
+        {"cooked item carried over the plate", "ServingPlate", 0.5,
+         [](Script& s) {
+             const long long dropped = s.drag(10, "@Dispenser-Patty", "@Grill");
+             return s.drag(dropped + 170, "@Patty", "@ServingPlate") + 3;
+         },
+         [](const Outcome& o) {
+             EXPECT_EQ(queue(o), std::vector<int>{2});
+             EXPECT_EQ(o.count("Landed on Plate in: "), 1u);
+             EXPECT_TRUE(grillFlags(o)["isEmpty"].get<bool>());
+         }},
+        {"burnt item carried over the bin", "TrashBin", 0.5,
+         [](Script& s) {
+             const long long dropped = s.drag(10, "@Dispenser-Patty", "@Grill");
+             return s.drag(dropped + 420, "@Patty", "@TrashBin") + 3;
+         },
+         [](const Outcome& o) {
+             EXPECT_TRUE(o.named("Patty").empty());
+             EXPECT_EQ(o.money(), -15);
+             EXPECT_TRUE(grillFlags(o)["isEmpty"].get<bool>());
+         }},
+        {"plate let go over the bin", "TrashBin", 1.5,
+         [](Script& s) {
+             const long long stacked = s.drag(10, "@Dispenser-Cheese", "@ServingPlate");
+             return s.drag(stacked + 3, "@ServingPlate", "@TrashBin") + 3;
+         },
+         [](const Outcome& o) {
+             EXPECT_NEAR(o.fields("TrashBin", "TrashBinController")["myDistance"].get<double>(), 2.0, 1e-12);
+             EXPECT_FALSE(o.fields("TrashBin", "TrashBinController")["isCloseEnoughToTrashbin"].get<bool>());
+             EXPECT_EQ(o.object("TrashBin")["renderer"]["texture"], "trash-closed");
+             EXPECT_EQ(queue(o), std::vector<int>{3});
+             EXPECT_EQ(o.money(), 0);
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const std::string content = editedContent("screens/Game-qv.kitchen.json", [&](Json& kitchen) {
+            objectEntry(kitchen, c.moved)["position"][2] = c.z;
+        });
+        Script s;
+        const long long end = c.gesture(s);
+        c.check(run({s.text, end, {}, content}));
+        std::filesystem::remove_all(content);
+    }
+}
+
+// A cooked item carried to the plate never burns there: its keep-warm clock still runs out (and
+// logs while it does), but then it stays as it is.
+TEST(KitchenIngredients, CookedItemOnThePlateNeverBurns) {
+    Script s;
+    const long long dropped = s.drag(10, "@Dispenser-Patty", "@Grill");
+    const long long landed = s.drag(dropped + 170, "@Patty", "@ServingPlate");
+    Outcome o = run({s.text, dropped + 600});
+
+    ASSERT_EQ(o.count("Landed on Plate in: "), 1u);
+    auto warm = o.lines("Time to OverBurn: ");
+    ASSERT_FALSE(warm.empty());
+    const long long cooked = warm.front().frame;
+    // 250 counted frames, and the ones in which the patty was carried stood still.
+    EXPECT_NEAR(warm.back().frame - cooked, 249 + (landed - (dropped + 170)), 1);
+    EXPECT_GT(warm.back().frame, landed + 100);
+    const Json patty = o.object("Patty");
+    EXPECT_EQ(patty["tag"], "deliveryQueueItem");
+    EXPECT_EQ(patty["renderer"]["material"], "ing-2-cooked");
+    EXPECT_EQ(patty["parent"], o.object("ServingPlate")["id"]);
+    EXPECT_FALSE(o.fields("Patty", "ProductMover")["isOverburned"].get<bool>());
+    const Json g = grillFlags(o);
+    EXPECT_TRUE(g["isEmpty"].get<bool>());
+    EXPECT_FALSE(g["isOverburned"].get<bool>());
+    EXPECT_EQ(o.object("GrillLight")["renderer"]["material"], "kitchen-light-idle");
+    EXPECT_EQ(queue(o), std::vector<int>{2});
+}
+
 // Cooking takes 3 s (150 frames), then 5 s of keep-warm that stand still while anything is held.
 TEST(KitchenIngredients, CookingTimelineCountsKeepWarmOnlyWithEmptyHands) {
     Script s;

@@ -172,6 +172,51 @@ TEST(KitchenPlate, DeliveryNextToTheBinChargesNoTrashLoss) {
     std::filesystem::remove_all(content);
 }
 
+// Two customers waiting on the same spot are both close to whatever is let go there; the one the
+// tag search finds last, the one that came later, gets it and the other gets nothing.
+TEST(KitchenOrders, OfTwoCloseCustomersTheOneFoundLastIsServed) {
+    const std::string content = editedContent("screens/Game-qv.json", [](Json& screen) {
+        Json& f = componentFields(screen, "GameController", "MainGameController");
+        f["availableSeatForCustomers"] = Json::array({true, true});
+        f["seatPositions"] = Json::array({Json::array({-2, 0.8, 0.2}), Json::array({-2, 0.8, 0.2})});
+    });
+    const auto both = customers(run({"", 800, {}, content}));
+    ASSERT_GE(both.size(), 2u);
+    const Customer &first = both[0], &later = both[1];
+    const long long seated = later.arrived + Kitchen::kSeated;
+    struct Case {
+        const char* what;
+        std::function<long long(Script&)> gesture;  // returns the release frame
+        std::function<void(const Outcome&)> check;
+    };
+    const Case cases[] = {
+        {"plate",
+         [&](Script& s) {
+             s.drag(10, "@Dispenser-Cheese", "@ServingPlate");  // a lone cheese is nobody's order
+             return s.drag(seated, "@ServingPlate", "@" + later.name);
+         },
+         [&](const Outcome& o) {
+             EXPECT_EQ(o.count("Order is not correct."), 1u);
+             EXPECT_TRUE(o.fields(later.name, "CustomerController")["isLeaving"].get<bool>());
+             EXPECT_FALSE(o.fields(first.name, "CustomerController")["isLeaving"].get<bool>());
+         }},
+        {"candy",
+         [&](Script& s) { return s.drag(seated, "@CandyIcon", "@" + later.name); },
+         [&](const Outcome& o) {
+             EXPECT_EQ(o.count(later.name + " received a candy!"), 1u);
+             EXPECT_EQ(o.count(first.name + " received a candy!"), 0u);
+             EXPECT_EQ(o.statics("CandyController.availableCandy"), 4);
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Script s;
+        const long long released = c.gesture(s);
+        c.check(run({s.text, released + 3, {}, content}));
+    }
+    std::filesystem::remove_all(content);
+}
+
 // Two minutes of freeplay: every customer that can still be served in time gets its order.
 TEST(KitchenShift, TwoMinutesOfFreeplayServeSeveralCustomersInFull) {
     const long long frames = 6000;

@@ -260,6 +260,8 @@ public:
     static constexpr int kSeated = 300; // frames after arrival by which every customer sits
 
     Script script;
+    // Frames every order is handed over later than it could be (each second costs a point of pay).
+    long long lateBy = 0;
 
     // Stacks `ids` on the plate from `frame` on; returns the first free frame after it.
     long long stack(const std::vector<int>& ids, long long frame) {
@@ -298,7 +300,7 @@ public:
         long long coffeeReady = c.side == "Coffee" ? brew(frame) : 0;
         if (c.side == "Coffee") frame += kDrag + 1 + kGap;
         frame = stack(ids, frame);
-        frame = plateTo(c.name, std::max(frame, c.arrived + kSeated));
+        frame = plateTo(c.name, std::max(frame, c.arrived + kSeated) + lateBy);
         if (c.side == "Soda") frame = sodaTo(c.name, frame);
         if (c.side == "Coffee") frame = coffeeTo(c.name, std::max(frame, coffeeReady));
         return frame;

@@ -328,15 +328,20 @@ TEST(ShiftController, FreeplayGoalIsCheeredEveryFrameButTheShiftGoesOn) {
     while (shift.customers().empty() || !shift.customers()[0]->isOnSeat) shift.step();
     // Freeplay's goal comes from the scene; one customer will not reach it.
     EXPECT_EQ(MainGameController::requiredBalance, shift.controller().freeplayGoalBallance);
+    const std::string cheer = "Wow, You beat the goal in freeplay mode. But You can continue... :)";
     MainGameController::totalMoneyMade = MainGameController::requiredBalance - 1;
     shift.step(4);
-    EXPECT_EQ(shift.frameOf("Wow, You beat the goal in freeplay mode. But You can continue... :)"), -1);
+    EXPECT_EQ(shift.frameOf(cheer), -1);
+    // Exactly the goal is enough.
+    MainGameController::totalMoneyMade = MainGameController::requiredBalance;
+    shift.step();
+    EXPECT_EQ(shift.frameOf(cheer), shift.frame() - 1);
     Shift::serve(*shift.customers()[0]);
     shift.step(5);
     int cheers = 0;
     for (const auto& l : shift.engine().log().lines())
-        cheers += l.text == "Wow, You beat the goal in freeplay mode. But You can continue... :)";
-    EXPECT_GE(cheers, 4);
+        cheers += l.text == cheer;
+    EXPECT_GE(cheers, 6);
     EXPECT_FALSE(MainGameController::gameIsFinished);
     EXPECT_EQ(shift.named("GameController")->audio()->clip->name, "shift-win");
     EXPECT_FALSE(shift.named("EndGamePanel")->activeSelf());
@@ -381,4 +386,38 @@ TEST(ShiftController, CareerCustomersOrderOnlyTheLevelsProducts) {
         for (const auto& l : orders) fallbacks += l.text.find(" has no valid career product (careerProduct_") != std::string::npos;
         EXPECT_EQ(fallbacks, k.fallback ? wants : 0);
     }
+}
+
+TEST(ShiftController, ReloadAfterACareerWinStartsTheLevelAfresh) {
+    Shift shift({{"careerAvailableTime", 120}, {"careerGoalBallance", 20}, {"careerLevelID", 1},
+                 {"careerPrize", 250}, {"availableProducts", 1}, {"careerProduct_0", 1}},
+                {{"gameMode", "CAREER"}});
+    while (shift.customers().empty() || !shift.customers()[0]->isOnSeat) shift.step();
+    Shift::serve(*shift.customers()[0]);
+    shift.step(3);
+    ASSERT_TRUE(MainGameController::gameIsFinished);
+    ASSERT_TRUE(shift.named("End-Next")->activeSelf());
+
+    // What the end-of-shift restart does: load the shift screen again.
+    shift.engine().loadScreen("Game-qv");
+    shift.step(2);  // the rest of this frame, then the new screen's first frame
+    const long long first = shift.frame();
+    EXPECT_FALSE(MainGameController::gameIsFinished);
+    EXPECT_EQ(MainGameController::totalMoneyMade, 0);
+    EXPECT_EQ(MainGameController::deliveryQueueItems, 0);
+    EXPECT_TRUE(MainGameController::deliveryQueueItemsContent.empty());
+    EXPECT_FALSE(shift.named("EndGamePanel")->activeSelf());
+    EXPECT_FALSE(shift.named("End-Next")->activeSelf());
+    EXPECT_EQ(shift.named("MoneyText")->text()->text, "$0");
+    EXPECT_EQ(shift.named("TimeText")->text()->text, "02 : 00");
+    EXPECT_TRUE(shift.customers().empty());
+    // The clock runs again and the level is not won a second time.
+    shift.step(40);
+    EXPECT_EQ(MainGameController::gameTime, 109);
+    EXPECT_FALSE(MainGameController::gameIsFinished);
+    int wins = 0;
+    for (const auto& l : shift.engine().log().lines()) wins += l.text == "Wow, You beat the level! :)";
+    EXPECT_EQ(wins, 1);
+    EXPECT_EQ(shift.engine().prefs().getInt("PlayerMoney"), 250);
+    EXPECT_GT(shift.frame(), first);
 }
