@@ -210,47 +210,42 @@ RayHit Scene::raycast(const Ray& ray) const {
     return best;
 }
 
-void Scene::startPass() {
+// One lifecycle pass over the objects that existed when it began (objects created during the pass
+// wait for the next frame), in creation order, then component order. `call` returns false to skip
+// a component. A component that switches its own object off ends that object's pass.
+template <class Call>
+void Scene::eachComponent(Call call) {
     const size_t n = order_.size();
     for (size_t i = 0; i < n; ++i) {
         GameObject* o = order_[i];
         if (!o->activeInHierarchy()) continue;
         for (size_t k = 0; k < o->components_.size(); ++k) {
             Component& c = *o->components_[k];
-            if (c.started_ || !c.enabled_ || !c.awoken_) continue;
-            c.started_ = true;
-            c.start();
+            if (!c.enabled_) continue;
+            call(c);
             if (!o->activeInHierarchy()) break;
         }
     }
+}
+
+void Scene::startPass() {
+    eachComponent([](Component& c) {
+        if (c.started_ || !c.awoken_) return;
+        c.started_ = true;
+        c.start();
+    });
 }
 
 void Scene::updatePass() {
-    const size_t n = order_.size();
-    for (size_t i = 0; i < n; ++i) {
-        GameObject* o = order_[i];
-        if (!o->activeInHierarchy()) continue;
-        for (size_t k = 0; k < o->components_.size(); ++k) {
-            Component& c = *o->components_[k];
-            if (!c.started_ || !c.enabled_) continue;
-            c.update();
-            if (!o->activeInHierarchy()) break;
-        }
-    }
+    eachComponent([](Component& c) {
+        if (c.started_) c.update();
+    });
 }
 
 void Scene::lateUpdatePass() {
-    const size_t n = order_.size();
-    for (size_t i = 0; i < n; ++i) {
-        GameObject* o = order_[i];
-        if (!o->activeInHierarchy()) continue;
-        for (size_t k = 0; k < o->components_.size(); ++k) {
-            Component& c = *o->components_[k];
-            if (!c.started_ || !c.enabled_) continue;
-            c.lateUpdate();
-            if (!o->activeInHierarchy()) break;
-        }
-    }
+    eachComponent([](Component& c) {
+        if (c.started_) c.lateUpdate();
+    });
 }
 
 size_t Scene::flushDestroys(double now) {

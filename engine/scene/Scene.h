@@ -84,6 +84,8 @@ private:
     GameObject* copyTree(const GameObject& src, GameObject* parent, ObjectMap& map);
     void adopt(std::unique_ptr<GameObject> obj);
     void collectSubtree(GameObject* obj, std::vector<GameObject*>& out);
+    template <class Call>
+    void eachComponent(Call call);
 
     Engine& engine_;
     std::vector<std::unique_ptr<GameObject>> store_;
