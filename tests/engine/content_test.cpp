@@ -145,3 +145,37 @@ TEST_F(World, MangledSceneFilesNeverCrashTheLoader) {
     EXPECT_GT(failed, 200);
     EXPECT_GT(loaded, 0);
 }
+
+TEST_F(World, MangledInputScriptsAreRejectedOrReplayedNeverCrash) {
+    const std::string good =
+        "# comment\n3 tap 10 20\n4 drag w -1 1 @A 3\n9 touch 2 began @A\n10 touch 2 moved w 1 1\n11 touch 2 ended 5 5\n"
+        "12 key P down\n13 key P up\n14 down 1 1\n15 move 2 2\n16 up 3 3\n";
+    screen("S", R"([{"name": "Cam", "position": [0, 0, -10], "camera": {"size": 5}},
+                    {"name": "A", "collider": {}, "components": [{"type": "Recorder", "fields": {"label": "a"}}]}])");
+    eng::Random rng(5);
+    const std::string alphabet = "0123456789 -.@w#\nabcdeghkmnoprstuvy\t";
+    int parsed = 0, rejected = 0;
+    for (int round = 0; round < 300; ++round) {
+        std::string s = good;
+        for (int k = 0, n = 1 + rng.range(0, 4); k < n; ++k) {
+            const int at = rng.range(0, static_cast<int>(s.size()));
+            if (rng.range(0, 2) == 0) s[at] = alphabet[rng.range(0, static_cast<int>(alphabet.size()))];
+            else s.erase(at, 1 + rng.range(0, 5));
+        }
+        testing_support::writeFile(dir + "/in.txt", s);
+        app::Options o;
+        o.headless = true;
+        o.content = dir;
+        o.inputFile = dir + "/in.txt";
+        try {
+            app::Session session(o, registerTestTypes);
+            session.run(30);
+            ++parsed;
+        } catch (const eng::EngineError& e) {
+            EXPECT_EQ(std::string(e.what()).rfind(dir + "/in.txt:", 0), 0u) << e.what();
+            ++rejected;
+        }
+    }
+    EXPECT_GT(parsed, 10);  // both outcomes are exercised
+    EXPECT_GT(rejected, 100);
+}
