@@ -192,17 +192,17 @@ const std::set<std::string> kObjectKeys = {"name",     "tag",  "active",   "posi
                                            "text",     "collider", "audio", "camera", "components", "children"};
 }
 
-GameObject* ContentLoader::buildObject(Build& b, const Json& spec, GameObject* parent, const std::string& parentPath) {
+GameObject* ContentLoader::buildObject(Build& b, const Json& def, GameObject* parent, const std::string& parentPath) {
     auto fail = [&](const std::string& path, const std::string& field, const std::string& msg) {
         throw EngineError(b.file + ": object " + (path.empty() ? "?" : path) + (field.empty() ? "" : ": field " + field) + ": " +
                           msg);
     };
-    if (!spec.is_object()) fail(parentPath + "/?", "", "expected an object");
-    if (!spec.contains("name") || !spec["name"].is_string() || spec["name"].get<std::string>().empty())
+    if (!def.is_object()) fail(parentPath + "/?", "", "expected an object");
+    if (!def.contains("name") || !def["name"].is_string() || def["name"].get<std::string>().empty())
         fail(parentPath.empty() ? "?" : parentPath + "/?", "name", "expected a non-empty text");
-    const std::string name = spec["name"].get<std::string>();
+    const std::string name = def["name"].get<std::string>();
     const std::string path = parentPath.empty() ? name : parentPath + "/" + name;
-    for (auto it = spec.begin(); it != spec.end(); ++it)
+    for (auto it = def.begin(); it != def.end(); ++it)
         if (!kObjectKeys.count(it.key())) fail(path, it.key(), "unknown field");
 
     GameObject* o;
@@ -235,24 +235,24 @@ GameObject* ContentLoader::buildObject(Build& b, const Json& spec, GameObject* p
         }
     };
     auto section = [&](const std::string& key, const std::set<std::string>& allowed) -> const Json* {
-        if (!spec.contains(key)) return nullptr;
-        const Json& s = spec[key];
+        if (!def.contains(key)) return nullptr;
+        const Json& s = def[key];
         if (!s.is_object()) fail(path, key, "expected an object");
         for (auto it = s.begin(); it != s.end(); ++it)
             if (!allowed.count(it.key())) fail(path, key + "." + it.key(), "unknown field");
         return &s;
     };
 
-    if (spec.contains("tag")) {
+    if (def.contains("tag")) {
         std::string tag;
-        field(spec, "tag", tag);
+        field(def, "tag", tag);
         if (tag.empty()) fail(path, "tag", "expected a non-empty text");
         o->tag_ = tag;
     }
-    field(spec, "active", o->active_);
-    field(spec, "position", o->localPosition_);
-    field(spec, "euler", o->localEuler_);
-    field(spec, "scale", o->localScale_);
+    field(def, "active", o->active_);
+    field(def, "position", o->localPosition_);
+    field(def, "euler", o->localEuler_);
+    field(def, "scale", o->localScale_);
 
     if (const Json* r = section("renderer", {"mesh", "material", "visible", "color", "texture"})) {
         Renderer& ren = o->addRenderer();
@@ -305,8 +305,8 @@ GameObject* ContentLoader::buildObject(Build& b, const Json& spec, GameObject* p
         field(*c, "size", cam.size);
         if (!(cam.size > 0)) fail(path, "camera.size", "expected a size above 0");
     }
-    if (spec.contains("components")) {
-        const Json& list = spec["components"];
+    if (def.contains("components")) {
+        const Json& list = def["components"];
         if (!list.is_array()) fail(path, "components", "expected an array");
         for (const Json& cs : list) {
             if (!cs.is_object() || !cs.contains("type") || !cs["type"].is_string())
@@ -338,8 +338,8 @@ GameObject* ContentLoader::buildObject(Build& b, const Json& spec, GameObject* p
             }
         }
     }
-    if (spec.contains("children")) {
-        const Json& kids = spec["children"];
+    if (def.contains("children")) {
+        const Json& kids = def["children"];
         if (!kids.is_array()) fail(path, "children", "expected an array");
         for (const Json& k : kids) buildObject(b, k, o, path);
     }
@@ -412,7 +412,7 @@ void ContentLoader::buildScreen(const std::string& name) {
     try {
         for (const auto& [file, objects] : files) {
             b.file = file;
-            for (const Json& spec : objects) buildObject(b, spec, nullptr, "");
+            for (const Json& def : objects) buildObject(b, def, nullptr, "");
         }
         applyFields(b);
     } catch (...) {
