@@ -17,72 +17,17 @@
 
 #include <nlohmann/json.hpp>
 
+#include "tests/game/GameTestSupport.h"
 #include "tests/support/TestSupport.h"
 
 namespace kitchen_test {
 
-using Json = nlohmann::ordered_json;
+using game_test::contentDir;
+using game_test::Json;
+using game_test::Outcome;
 
-struct LogLine {
-    long long frame;
-    std::string text;
-};
-
-// What one run left behind.
-struct Outcome {
-    int status = -1;
-    std::string err;
-    std::vector<LogLine> log;
-    Json dump;
-
-    // Log lines that start with `prefix`.
-    std::vector<LogLine> lines(const std::string& prefix) const {
-        std::vector<LogLine> out;
-        for (const auto& l : log)
-            if (l.text.rfind(prefix, 0) == 0) out.push_back(l);
-        return out;
-    }
-    size_t count(const std::string& prefix) const { return lines(prefix).size(); }
-    // Frame of the first line that starts with `prefix`, -1 when there is none.
-    long long firstFrame(const std::string& prefix) const {
-        auto l = lines(prefix);
-        return l.empty() ? -1 : l.front().frame;
-    }
-    // Live objects of the final dump that satisfy `pred`.
-    std::vector<Json> objects(const std::function<bool(const Json&)>& pred) const {
-        std::vector<Json> out;
-        for (const auto& o : dump["objects"])
-            if (pred(o)) out.push_back(o);
-        return out;
-    }
-    std::vector<Json> named(const std::string& name) const {
-        return objects([&](const Json& o) { return o["name"] == name; });
-    }
-    std::vector<Json> tagged(const std::string& tag) const {
-        return objects([&](const Json& o) { return o["tag"] == tag; });
-    }
-    // The first object with this name (fails the test when there is none).
-    Json object(const std::string& name) const {
-        auto all = named(name);
-        EXPECT_FALSE(all.empty()) << "no object named " << name;
-        return all.empty() ? Json::object() : all.front();
-    }
-    // Fields of the first component of `type` on the object named `name`.
-    Json fields(const std::string& name, const std::string& type) const {
-        const Json obj = object(name);
-        for (const auto& c : obj["components"])
-            if (c["type"] == type) return c["fields"];
-        ADD_FAILURE() << name << " has no " << type;
-        return Json::object();
-    }
-    Json statics(const std::string& key) const { return dump["statics"][key]; }
-    int money() const { return dump["statics"]["MainGameController.totalMoneyMade"].get<int>(); }
-};
-
-// The game's own content folder, or a copy of it changed by `edit` (file path relative to the
-// content folder, and the parsed file to change).
-inline std::string contentDir() { return GAME_CONTENT_DIR; }
-
+// A copy of the game's content changed by `edit` (file path relative to the content folder, and
+// the parsed file to change).
 inline std::string editedContent(const std::string& file, const std::function<void(Json&)>& edit) {
     namespace fs = std::filesystem;
     const std::string dir = testing_support::makeTempDir("kitchen-content");
@@ -148,26 +93,10 @@ struct Run {
 };
 
 inline Outcome run(const Run& r) {
-    const std::string dir = testing_support::makeTempDir("kitchen-run");
-    const std::string in = testing_support::writeFile(dir + "/input.txt", r.script);
-    std::vector<std::string> args = {"--headless", "--screen", "Game-qv", "--frames", std::to_string(r.frames),
-                                     "--seed", "3", "--input", in, "--log", dir + "/log.txt",
-                                     "--dump", dir + "/dump.json"};
-    args.push_back("--content");
-    args.push_back(r.content.empty() ? contentDir() : r.content);
+    const std::string dir = testing_support::makeTempDir("kitchen-input");
+    std::vector<std::string> args = {"--input", testing_support::writeFile(dir + "/input.txt", r.script)};
     args.insert(args.end(), r.args.begin(), r.args.end());
-    auto p = testing_support::runTavernola(args);
-    Outcome o;
-    o.status = p.status;
-    o.err = p.err;
-    std::istringstream log(testing_support::readFile(dir + "/log.txt"));
-    for (std::string line; std::getline(log, line);) {
-        auto tab = line.find('\t');
-        if (tab == std::string::npos) continue;
-        o.log.push_back({std::stoll(line.substr(0, tab)), line.substr(tab + 1)});
-    }
-    const std::string dump = testing_support::readFile(dir + "/dump.json");
-    if (!dump.empty()) o.dump = Json::parse(dump);
+    Outcome o = game_test::runGame(r.frames, args, r.content.empty() ? contentDir() : r.content);
     std::filesystem::remove_all(dir);
     EXPECT_EQ(o.status, 0) << o.err;
     return o;

@@ -4,125 +4,34 @@
 // does.
 #include <gtest/gtest.h>
 
-#include <filesystem>
-#include <map>
-#include <memory>
+#include <algorithm>
 #include <set>
-#include <sstream>
 #include <string>
 #include <vector>
 
-#include <nlohmann/json.hpp>
-
-#include "app/Runner.h"
 #include "engine/core/Format.h"
 #include "game/shift/CustomerController.h"
 #include "game/shift/MainGameController.h"
-#include "tests/support/TestSupport.h"
+#include "tests/game/GameTestSupport.h"
 
 using game::CustomerController;
 using game::MainGameController;
-using Json = nlohmann::ordered_json;
+using game_test::Outcome;
+using game_test::Shift;
 
 namespace {
 
-struct LogLine {
-    long long frame;
-    std::string text;
-};
-
 // One run of the binary on the shift screen.
-struct ShiftRun {
-    int status = -1;
-    std::string err;
-    std::vector<LogLine> log;
-    Json dump;
-
-    std::vector<LogLine> lines(const std::string& prefix) const {
-        std::vector<LogLine> out;
-        for (const auto& l : log)
-            if (l.text.rfind(prefix, 0) == 0) out.push_back(l);
-        return out;
-    }
-    Json object(const std::string& name) const {
-        for (const auto& o : dump["objects"])
-            if (o["name"] == name) return o;
-        ADD_FAILURE() << "no object " << name;
-        return Json::object();
-    }
-    Json prefs(const std::string& key) const { return dump["prefs"].contains(key) ? dump["prefs"][key] : Json(); }
-};
-
-ShiftRun runShift(std::vector<std::string> extra, long long frames, double dt = 0.02) {
-    const std::string dir = testing_support::makeTempDir("tav-shift");
-    std::vector<std::string> args = {"--headless", "--screen", "Game-qv", "--content", GAME_CONTENT_DIR,
-                                     "--seed", "3", "--frames", std::to_string(frames), "--dt", eng::formatReal(dt),
-                                     "--log", dir + "/log.txt", "--dump", dir + "/dump.json"};
+Outcome runShift(const std::vector<std::string>& extra, long long frames, double dt = 0.02) {
+    std::vector<std::string> args = {"--dt", eng::formatReal(dt)};
     args.insert(args.end(), extra.begin(), extra.end());
-    ShiftRun r;
-    auto p = testing_support::runTavernola(args);
-    r.status = p.status;
-    r.err = p.err;
-    std::istringstream in(testing_support::readFile(dir + "/log.txt"));
-    for (std::string line; std::getline(in, line);) {
-        const auto tab = line.find('\t');
-        r.log.push_back({std::stoll(line.substr(0, tab)), line.substr(tab + 1)});
-    }
-    const std::string dump = testing_support::readFile(dir + "/dump.json");
-    if (!dump.empty()) r.dump = Json::parse(dump);
-    std::error_code ec;
-    std::filesystem::remove_all(dir, ec);
-    return r;
+    return game_test::runGame(frames, args);
 }
 
 std::vector<std::string> career(int seconds, int goal) {
     return {"--pref-text", "gameMode=CAREER", "--pref", "careerAvailableTime=" + std::to_string(seconds),
             "--pref", "careerGoalBallance=" + std::to_string(goal)};
 }
-
-// A session in this process, for the cases that need a served customer.
-struct Shift {
-    std::unique_ptr<app::Session> session;
-    Shift(std::vector<std::pair<std::string, int>> ints, std::vector<std::pair<std::string, std::string>> texts,
-          double dt = 0.25) {
-        app::Options o;
-        o.headless = true;
-        o.screen = "Game-qv";
-        o.content = GAME_CONTENT_DIR;
-        o.seed = 3;
-        o.dt = dt;
-        o.intPrefs = std::move(ints);
-        o.textPrefs = std::move(texts);
-        session = std::make_unique<app::Session>(o);
-    }
-    eng::Engine& engine() { return session->engine(); }
-    void step(int n = 1) { session->run(n); }
-    long long frame() { return engine().time().frame; }
-    eng::GameObject* named(const std::string& n) {
-        for (eng::GameObject* o : engine().scene().objects())
-            if (o->name() == n) return o;
-        return nullptr;
-    }
-    MainGameController& controller() {
-        return *engine().scene().findWithTag("GameController")->getComponent<MainGameController>();
-    }
-    std::vector<CustomerController*> customers() {
-        std::vector<CustomerController*> out;
-        for (eng::GameObject* o : engine().scene().findAllWithTag("customer"))
-            out.push_back(o->getComponent<CustomerController>());
-        return out;
-    }
-    // Hands a customer its product and, if it wants one, its side request.
-    static void serve(CustomerController& c) {
-        c.receiveOrder(c.productIngredientsIDs);
-        if (c.customerSideReq != -1) c.receiveSideRequest(c.customerSideReq + 1);
-    }
-    long long frameOf(const std::string& text) {
-        for (const auto& l : engine().log().lines())
-            if (l.text == text) return l.frame;
-        return -1;
-    }
-};
 
 }  // namespace
 
@@ -143,7 +52,7 @@ TEST(ShiftController, ClockShowsTheCeilingAsMinutesAndSeconds) {
     };
     for (const Case& k : cases) {
         SCOPED_TRACE(k.what);
-        ShiftRun r = runShift(k.prefs, k.frames, k.dt);
+        Outcome r = runShift(k.prefs, k.frames, k.dt);
         ASSERT_EQ(r.status, 0) << r.err;
         EXPECT_EQ(r.object("TimeText")["text"], k.shown);
         EXPECT_EQ(r.dump["statics"]["MainGameController.gameTime"], k.gameTime);
@@ -151,7 +60,7 @@ TEST(ShiftController, ClockShowsTheCeilingAsMinutesAndSeconds) {
 }
 
 TEST(ShiftController, FreeplayFromAnEmptyStoreShowsGoalAndMoneyAndNeverEnds) {
-    ShiftRun r = runShift({}, 2990);
+    Outcome r = runShift({}, 2990);
     ASSERT_EQ(r.status, 0) << r.err;
     const auto& s = r.dump["statics"];
     EXPECT_EQ(s["MainGameController.gameMode"], "FREEPLAY");
@@ -170,7 +79,7 @@ TEST(ShiftController, FreeplayFromAnEmptyStoreShowsGoalAndMoneyAndNeverEnds) {
 }
 
 TEST(ShiftController, ShowsOnlyTheExtraItemsBought) {
-    ShiftRun r = runShift({"--pref", "shopItem-1=1", "--pref", "shopItem-2=0"}, 5);
+    Outcome r = runShift({"--pref", "shopItem-1=1", "--pref", "shopItem-2=0"}, 5);
     ASSERT_EQ(r.status, 0) << r.err;
     EXPECT_EQ(r.object("ExtraItem-Condiments")["active"], true);
     EXPECT_EQ(r.object("ExtraItem-Radio")["active"], false);
@@ -243,7 +152,7 @@ TEST(ShiftController, CareerLostWhenTimeRunsOutBelowTheGoal) {
     }
     for (long long frames : {12LL, 30LL}) {
         SCOPED_TRACE(frames);
-        ShiftRun r = runShift(prefs, frames, 0.25);
+        Outcome r = runShift(prefs, frames, 0.25);
         ASSERT_EQ(r.status, 0) << r.err;
         auto lost = r.lines("Time is up! You have failed :(");
         ASSERT_EQ(lost.size(), 1u);
@@ -368,7 +277,7 @@ TEST(ShiftController, CareerCustomersOrderOnlyTheLevelsProducts) {
         SCOPED_TRACE(k.what);
         auto prefs = career(600, 100000);
         prefs.insert(prefs.end(), k.prefs.begin(), k.prefs.end());
-        ShiftRun r = runShift(prefs, 3000);
+        Outcome r = runShift(prefs, 3000);
         ASSERT_EQ(r.status, 0) << r.err;
         const auto orders = r.lines("Customer_");
         int wants = 0;

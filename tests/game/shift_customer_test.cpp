@@ -7,14 +7,10 @@
 #include <filesystem>
 #include <functional>
 #include <map>
-#include <memory>
 #include <set>
 #include <string>
 #include <vector>
 
-#include <nlohmann/json.hpp>
-
-#include "app/Runner.h"
 #include "engine/core/Format.h"
 #include "game/kitchen/ProductMover.h"
 #include "game/kitchen/SideRequestMover.h"
@@ -22,74 +18,15 @@
 #include "game/shift/MainGameController.h"
 #include "game/shift/ProductManager.h"
 #include "game/shift/TextMeshController.h"
+#include "tests/game/GameTestSupport.h"
 #include "tests/support/TestSupport.h"
 
 using game::CustomerController;
 using game::MainGameController;
-using Json = nlohmann::ordered_json;
+using game_test::Json;
+using game_test::Shift;
 
 namespace {
-
-// A freeplay shift on the game's own content. A frame time of 0.25 s keeps game time exact, so
-// payments that depend on rounding halves are not at the mercy of summed 0.02s.
-struct Shift {
-    std::unique_ptr<app::Session> session;
-
-    explicit Shift(std::vector<std::pair<std::string, int>> ints = {},
-                   std::vector<std::pair<std::string, std::string>> texts = {}, double dt = 0.25,
-                   const std::string& content = GAME_CONTENT_DIR) {
-        app::Options o;
-        o.headless = true;
-        o.screen = "Game-qv";
-        o.content = content;
-        o.seed = 3;
-        o.dt = dt;
-        o.intPrefs = std::move(ints);
-        o.textPrefs = std::move(texts);
-        session = std::make_unique<app::Session>(o);
-    }
-    eng::Engine& engine() { return session->engine(); }
-    double now() { return engine().time().time; }
-    void step(int n = 1) { session->run(n); }
-    void runUntil(double t) {
-        while (now() < t - 1e-9) step();
-    }
-    std::vector<CustomerController*> customers() {
-        std::vector<CustomerController*> out;
-        for (eng::GameObject* o : engine().scene().findAllWithTag("customer"))
-            if (auto* c = o->getComponent<CustomerController>()) out.push_back(c);
-        return out;
-    }
-    // Steps until a customer matching `pred` exists.
-    CustomerController* waitFor(const std::function<bool(const CustomerController&)>& pred, int maxFrames = 2000) {
-        for (int i = 0; i < maxFrames; ++i) {
-            for (CustomerController* c : customers())
-                if (pred(*c)) return c;
-            step();
-        }
-        ADD_FAILURE() << "no such customer within " << maxFrames << " frames";
-        return nullptr;
-    }
-    CustomerController* waitSeated(bool withSideRequest) {
-        return waitFor([&](const CustomerController& c) {
-            return c.isOnSeat && !c.isLeaving && (c.customerSideReq != -1) == withSideRequest;
-        });
-    }
-    bool alive(int id) {
-        for (eng::GameObject* o : engine().scene().objects())
-            if (o->id() == id) return true;
-        return false;
-    }
-    int linesWith(const std::string& text) {
-        int n = 0;
-        for (const auto& l : engine().log().lines()) n += l.text == text;
-        return n;
-    }
-    std::string lastLine() { return engine().log().lines().empty() ? "" : engine().log().lines().back().text; }
-    MainGameController& controller() {
-        return *engine().scene().findWithTag("GameController")->getComponent<MainGameController>();
-    }
-};
 
 int priceOf(const CustomerController& c) {
     return c.availableProducts[c.customerNeeds]->root->getComponent<game::ProductManager>()->price;
