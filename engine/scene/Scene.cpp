@@ -262,6 +262,10 @@ size_t Scene::flushDestroys(double now) {
     if (doomed_.empty()) return 0;
     std::vector<GameObject*> roots;
     roots.swap(doomed_);
+    // Children parented to a doomed object after its destroy() go with it too.
+    std::vector<GameObject*> tree;
+    for (GameObject* r : roots) collectSubtree(r, tree);
+    for (GameObject* o : tree) o->destroyPending_ = true;
     for (GameObject* r : roots) {
         engine_.scheduler().killUnder(r);
         if (r->parent_ && !r->parent_->destroyPending_) {

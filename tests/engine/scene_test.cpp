@@ -130,8 +130,15 @@ TEST_F(World, DestroyTakesEffectAtTheEndOfTheFrameOrAfterItsDelay) {
     EXPECT_EQ(e.scene().objects().size(), 1u);  // B and its child went together
     session->run(2);
     EXPECT_NE(e.scene().findByName("C"), nullptr);  // t = 0.08
-    session->run(1);                                 // t = 0.1: due
+    session->run(1);  // t = 0.1: due
     EXPECT_EQ(e.scene().findByName("C"), nullptr);
+    // A child parented to a doomed object after its destroy() goes with it.
+    auto* parent = &e.scene().createObject("P");
+    auto* late = &e.scene().createObject("Late");
+    e.scene().destroy(parent);
+    late->setParent(parent);
+    session->run(1);
+    EXPECT_TRUE(e.scene().objects().empty());
 }
 
 TEST_F(World, ReferencesToADestroyedObjectTurnNullWhenTheDestroyTakesEffect) {
