@@ -20,6 +20,7 @@ void InputFolder::fold(const std::vector<InputEvent>& events, InputState& out) {
 
     const bool wasHeld = mouseHeld_ || !touches_.empty();
     bool pressed = false, released = false;
+    std::vector<int> begunNow;  // touches that began in this frame, even if they already ended
     for (const auto& e : events) {
         switch (e.kind) {
             case InputEvent::PointerDown:
@@ -38,6 +39,7 @@ void InputFolder::fold(const std::vector<InputEvent>& events, InputState& out) {
             case InputEvent::TouchEvent: {
                 auto it = std::find_if(touches_.begin(), touches_.end(), [&](const Touch& t) { return t.id == e.touchId; });
                 if (e.phase == TouchPhase::Began) {
+                    begunNow.push_back(e.touchId);
                     if (it == touches_.end()) touches_.push_back({e.touchId, TouchPhase::Began, e.position});
                     else *it = {e.touchId, TouchPhase::Began, e.position};
                 } else if (it != touches_.end()) {
@@ -65,7 +67,7 @@ void InputFolder::fold(const std::vector<InputEvent>& events, InputState& out) {
         out.pointer = first.position;
         mouse_ = first.position;  // the pointer stays where the finger left it
         touchHeld = first.phase != TouchPhase::Ended && first.phase != TouchPhase::Canceled;
-        if (first.phase == TouchPhase::Began) pressed = true;
+        if (std::find(begunNow.begin(), begunNow.end(), first.id) != begunNow.end()) pressed = true;
         if (!touchHeld) released = true;
         primaryFromTouch_ = true;
     } else {

@@ -326,6 +326,12 @@ TEST(InputFolder, FirstTouchDrivesThePrimaryButtonAndPointer) {
         EXPECT_EQ(s.touches.size(), frames[i].touches) << i;
     }
     EXPECT_TRUE(s.released());
+    // A touch that begins and ends inside one frame is a press and a release too.
+    folder.fold({touch(TouchPhase::Began, 2), touch(TouchPhase::Ended, 2)}, s);
+    EXPECT_TRUE(s.buttonPressed);
+    EXPECT_TRUE(s.buttonReleased);
+    EXPECT_FALSE(s.buttonHeld);
+    folder.fold({}, s);
     // A mouse click inside one frame is both a press and a release.
     InputEvent down, up;
     down.kind = InputEvent::PointerDown;
