@@ -47,7 +47,7 @@ TEST_F(Run, ScriptedTapOnAColliderShowsInTheLogAndTheDumpListsTheScene) {
     EXPECT_EQ(d["time"].dump(), "1.2");
     EXPECT_EQ(d["prefs"]["coins"], 5);
     EXPECT_EQ(d["prefs"]["mode"], "FREE");
-    EXPECT_TRUE(d["statics"].is_object());
+    EXPECT_TRUE(d["statics"].contains("MainGameController.totalMoneyMade"));  // shared statics, by class
     const auto& button = d["objects"][1];
     EXPECT_EQ(button["name"], "Button");
     EXPECT_EQ(button["tag"], "button");
