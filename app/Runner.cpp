@@ -81,48 +81,52 @@ std::optional<Options> parseArgs(const std::vector<std::string>& args, std::stri
             return true;
         };
         std::string v;
+        auto bad = [&](const std::string& message) {
+            error = message;
+            return std::nullopt;
+        };
         if (a == "--headless") o.headless = true;
         else if (a == "--help" || a == "-h") o.help = true;
         else if (a == "--version") o.version = true;
         else if (a == "--screen") {
             if (!value(o.screen)) return std::nullopt;
-            if (o.screen.empty()) return error = "--screen needs a screen name", std::nullopt;
+            if (o.screen.empty()) return bad("--screen needs a screen name");
         } else if (a == "--content") {
             if (!value(o.content)) return std::nullopt;
         } else if (a == "--seed") {
             long long n;
             if (!value(v)) return std::nullopt;
-            if (!parseInt(v, 0, 9223372036854775807LL, n)) return error = "--seed expects a whole number, got \"" + v + "\"", std::nullopt;
+            if (!parseInt(v, 0, 9223372036854775807LL, n)) return bad("--seed expects a whole number, got \"" + v + "\"");
             o.seed = static_cast<unsigned long long>(n);
         } else if (a == "--dt") {
             if (!value(v)) return std::nullopt;
             if (!parseReal(v, o.dt) || o.dt <= 0 || o.dt > 1)
-                return error = "--dt expects seconds above 0 and at most 1, got \"" + v + "\"", std::nullopt;
+                return bad("--dt expects seconds above 0 and at most 1, got \"" + v + "\"");
         } else if (a == "--frames") {
             long long n;
             if (!value(v)) return std::nullopt;
-            if (!parseInt(v, 0, 1000000000, n)) return error = "--frames expects a count from 0, got \"" + v + "\"", std::nullopt;
+            if (!parseInt(v, 0, 1000000000, n)) return bad("--frames expects a count from 0, got \"" + v + "\"");
             o.frames = n;
         } else if (a == "--size") {
             if (!value(v)) return std::nullopt;
             const auto x = v.find('x');
             long long w, h;
             if (x == std::string::npos || !parseInt(v.substr(0, x), 16, 16384, w) || !parseInt(v.substr(x + 1), 16, 16384, h))
-                return error = "--size expects WxH in pixels (16 to 16384), got \"" + v + "\"", std::nullopt;
+                return bad("--size expects WxH in pixels (16 to 16384), got \"" + v + "\"");
             o.width = static_cast<int>(w);
             o.height = static_cast<int>(h);
         } else if (a == "--prefs") {
             if (!value(o.prefsFile)) return std::nullopt;
-            if (o.prefsFile.empty()) return error = "--prefs needs a file", std::nullopt;
+            if (o.prefsFile.empty()) return bad("--prefs needs a file");
         } else if (a == "--pref" || a == "--pref-text") {
             if (!value(v)) return std::nullopt;
             const auto eq = v.find('=');
-            if (eq == std::string::npos || eq == 0) return error = a + " expects KEY=VALUE, got \"" + v + "\"", std::nullopt;
+            if (eq == std::string::npos || eq == 0) return bad(a + " expects KEY=VALUE, got \"" + v + "\"");
             const std::string key = v.substr(0, eq), val = v.substr(eq + 1);
             if (a == "--pref") {
                 long long n;
                 if (!parseInt(val, -2147483648LL, 2147483647LL, n))
-                    return error = "--pref expects KEY=INT (32-bit), got \"" + v + "\"", std::nullopt;
+                    return bad("--pref expects KEY=INT (32-bit), got \"" + v + "\"");
                 o.intPrefs.emplace_back(key, static_cast<int>(n));
             } else {
                 o.textPrefs.emplace_back(key, val);
@@ -316,6 +320,7 @@ int runMain(const std::vector<std::string>& args, std::function<void(eng::Regist
         s.engine().log().echoTo(echo);
         const long long frames = o.frames >= 0 ? o.frames : 3000;
         s.run(frames);
+        s.engine().log().echoTo(nullptr);
         if (logFile) {
             std::fclose(logFile);
             logFile = nullptr;
@@ -326,9 +331,10 @@ int runMain(const std::vector<std::string>& args, std::function<void(eng::Regist
         std::cerr << "tavernola: " << e.what() << '\n';
         return 2;
     } catch (const std::exception& e) {
+        // Not the user's doing: a fault of the game itself.
         if (logFile) std::fclose(logFile);
-        std::cerr << "tavernola: " << e.what() << '\n';
-        return 2;
+        std::cerr << "tavernola: internal error: " << e.what() << '\n';
+        return 1;
     }
     return 0;
 }
