@@ -54,7 +54,7 @@ public:
 
 private:
     struct Build;
-    GameObject* buildObject(Build& b, const Json& spec, GameObject* parent, const std::string& path);
+    GameObject* buildObject(Build& b, const Json& def, GameObject* parent, const std::string& path);
     void applyFields(Build& b);
 
     Engine& engine_;
