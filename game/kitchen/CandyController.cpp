@@ -1,6 +1,7 @@
 #include "game/kitchen/CandyController.h"
 
 #include "engine/Engine.h"
+#include "game/common/Sound.h"
 #include "game/common/Vocabulary.h"
 #include "game/kitchen/IngredientsController.h"
 #include "game/kitchen/KitchenInput.h"
@@ -91,7 +92,7 @@ void CandyController::createCandy() {
     startRoutine(reactivate());
 }
 
-void CandyController::playSfx(const eng::AudioClip* _sfx) { kitchen::playOn(gameObject(), _sfx); }
+void CandyController::playSfx(const eng::AudioClip* _sfx) { playSfxOn(gameObject(), _sfx); }
 
 eng::Routine CandyController::reactivate() {
     co_await eng::seconds(delayTime);

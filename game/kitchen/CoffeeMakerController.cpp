@@ -1,6 +1,7 @@
 #include "game/kitchen/CoffeeMakerController.h"
 
 #include "game/kitchen/KitchenInput.h"
+#include "game/common/Sound.h"
 
 namespace game {
 
@@ -17,7 +18,7 @@ void CoffeeMakerController::start() { showState(false); }
 
 void CoffeeMakerController::update() { showState(isOn); }
 
-void CoffeeMakerController::playSfx() { kitchen::playOn(gameObject(), processSfx); }
+void CoffeeMakerController::playSfx() { playSfxOn(gameObject(), processSfx); }
 
 void CoffeeMakerController::showState(bool brewing) {
     const size_t index = brewing ? 1 : 0;

@@ -1,6 +1,7 @@
 #include "game/kitchen/GrillController.h"
 
 #include "game/kitchen/KitchenInput.h"
+#include "game/common/Sound.h"
 
 namespace game {
 
@@ -28,7 +29,7 @@ void GrillController::update() {
         showLight(0);
 }
 
-void GrillController::playSfx(const eng::AudioClip* _sfx) { kitchen::playOn(gameObject(), _sfx); }
+void GrillController::playSfx(const eng::AudioClip* _sfx) { playSfxOn(gameObject(), _sfx); }
 
 void GrillController::showLight(size_t index) {
     if (lightGO && lightGO->renderer() && index < statusMat.size()) lightGO->renderer()->setMaterial(statusMat[index]);

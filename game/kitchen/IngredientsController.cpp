@@ -1,6 +1,7 @@
 #include "game/kitchen/IngredientsController.h"
 
 #include "engine/Engine.h"
+#include "game/common/Sound.h"
 #include "game/common/Vocabulary.h"
 #include "game/kitchen/KitchenInput.h"
 #include "game/kitchen/ProductMover.h"
@@ -79,7 +80,7 @@ void IngredientsController::createRawIngredient() {
     startRoutine(reactivate());
 }
 
-void IngredientsController::playSfx(const eng::AudioClip* _sfx) { kitchen::playOn(gameObject(), _sfx); }
+void IngredientsController::playSfx(const eng::AudioClip* _sfx) { playSfxOn(gameObject(), _sfx); }
 
 eng::Routine IngredientsController::reactivate() {
     co_await eng::seconds(delayTime);

@@ -16,13 +16,6 @@ eng::Vec3 carryPoint(const eng::Engine& engine) {
     return p;
 }
 
-void playOn(eng::GameObject& obj, const eng::AudioClip* clip) {
-    eng::AudioSource* src = obj.audio();
-    if (!src) return;
-    src->clip = clip;
-    if (!src->isPlaying()) src->play();
-}
-
 void setColor(eng::GameObject* obj, eng::Color c) {
     if (!obj) return;
     if (eng::Renderer* r = obj->renderer()) r->material.color = c;

@@ -1,5 +1,5 @@
 // Small helpers every kitchen component shares: the pick point of a drag, the carry point under
-// the pointer, sounds on the object's own audio source, and drop-target tints.
+// the pointer, and drop-target tints.
 #pragma once
 
 #include <optional>
@@ -24,10 +24,6 @@ std::optional<eng::Vec2> pickPoint(const eng::InputState& in);
 
 // The pointer's world point with its depth replaced by the carry depth.
 eng::Vec3 carryPoint(const eng::Engine& engine);
-
-// Makes `clip` the current clip of the object's audio source and starts it unless it is already
-// playing (the clip is swapped even while the source still plays).
-void playOn(eng::GameObject& obj, const eng::AudioClip* clip);
 
 // Sets the colour of the object's own material (a renderer-less object is left alone).
 void setColor(eng::GameObject* obj, eng::Color c);

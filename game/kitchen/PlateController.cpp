@@ -1,6 +1,7 @@
 #include "game/kitchen/PlateController.h"
 
 #include "engine/Engine.h"
+#include "game/common/Sound.h"
 #include "game/common/Vocabulary.h"
 #include "game/kitchen/IngredientsController.h"
 #include "game/kitchen/KitchenInput.h"
@@ -112,6 +113,6 @@ eng::Routine PlateController::reactivate() {
     canDeliverOrder = true;
 }
 
-void PlateController::playSfx(const eng::AudioClip* _sfx) { kitchen::playOn(gameObject(), _sfx); }
+void PlateController::playSfx(const eng::AudioClip* _sfx) { playSfxOn(gameObject(), _sfx); }
 
 }  // namespace game

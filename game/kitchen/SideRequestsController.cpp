@@ -1,6 +1,7 @@
 #include "game/kitchen/SideRequestsController.h"
 
 #include "engine/Engine.h"
+#include "game/common/Sound.h"
 #include "game/common/Vocabulary.h"
 #include "game/kitchen/IngredientsController.h"
 #include "game/kitchen/KitchenInput.h"
@@ -76,7 +77,7 @@ void SideRequestsController::createRawSideRequest() {
     startRoutine(reactivate());
 }
 
-void SideRequestsController::playSfx(const eng::AudioClip* _sfx) { kitchen::playOn(gameObject(), _sfx); }
+void SideRequestsController::playSfx(const eng::AudioClip* _sfx) { playSfxOn(gameObject(), _sfx); }
 
 eng::Routine SideRequestsController::reactivate() {
     co_await eng::seconds(delayTime);

@@ -1,6 +1,7 @@
 #include "game/kitchen/TrashBinController.h"
 
 #include "engine/Engine.h"
+#include "game/common/Sound.h"
 #include "game/common/Vocabulary.h"
 #include "game/kitchen/KitchenInput.h"
 #include "game/kitchen/PlateController.h"
@@ -40,6 +41,6 @@ void TrashBinController::updateDoorState(bool _state) {
     if (auto* r = gameObject().renderer(); r && index < state.size()) r->material.texture = state[index];
 }
 
-void TrashBinController::playSfx(const eng::AudioClip* _sfx) { kitchen::playOn(gameObject(), _sfx); }
+void TrashBinController::playSfx(const eng::AudioClip* _sfx) { playSfxOn(gameObject(), _sfx); }
 
 }  // namespace game

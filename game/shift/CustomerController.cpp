@@ -5,6 +5,7 @@
 
 #include "engine/Engine.h"
 #include "engine/core/Format.h"
+#include "game/common/Sound.h"
 #include "game/common/Vocabulary.h"
 #include "game/kitchen/CandyController.h"
 #include "game/kitchen/PlateController.h"
@@ -437,11 +438,6 @@ eng::Routine CustomerController::animate(eng::GameObject* _go, double _in, doubl
     } while (r <= 1);
 }
 
-void CustomerController::playSfx(const eng::AudioClip* _sfx) {
-    eng::AudioSource* source = gameObject().audio();
-    if (!source) return;
-    source->clip = _sfx;
-    if (!source->isPlaying()) source->play();
-}
+void CustomerController::playSfx(const eng::AudioClip* _sfx) { playSfxOn(gameObject(), _sfx); }
 
 }  // namespace game

@@ -4,6 +4,7 @@
 
 #include "engine/Engine.h"
 #include "engine/core/Format.h"
+#include "game/common/Sound.h"
 #include "game/common/Vocabulary.h"
 #include "game/shift/CustomerController.h"
 
@@ -202,11 +203,6 @@ eng::Routine MainGameController::reactiveCustomerCreation() {
     canCreateNewCustomer = true;
 }
 
-void MainGameController::playNormalSfx(const eng::AudioClip* _sfx) {
-    eng::AudioSource* source = gameObject().audio();
-    if (!source) return;
-    source->clip = _sfx;
-    if (!source->isPlaying()) source->play();
-}
+void MainGameController::playNormalSfx(const eng::AudioClip* _sfx) { playSfxOn(gameObject(), _sfx); }
 
 }  // namespace game

@@ -1,14 +1,12 @@
 #include "game/shift/SfxPlayer.h"
 
 #include "engine/Engine.h"
+#include "game/common/Sound.h"
 
 namespace game {
 
 void SfxPlayer::playSfx(int index) {
-    eng::AudioSource* source = gameObject().audio();
-    if (!source || index < 0 || index >= static_cast<int>(Sfx.size())) return;
-    source->clip = Sfx[index];
-    if (!source->isPlaying()) source->play();
+    if (index >= 0 && index < static_cast<int>(Sfx.size())) playSfxOn(gameObject(), Sfx[index]);
 }
 
 }  // namespace game
