@@ -7,6 +7,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <type_traits>
 #include <typeindex>
 #include <vector>
 
@@ -74,6 +75,13 @@ public:
     // Registers a function that puts shared static state back to its first-run values. Screen
     // loads never call it (statics outlive screens); a new run in the same process does.
     void addRunReset(std::function<void()> reset) { resets_.push_back(std::move(reset)); }
+    // A shared static of the game: listed in the dump as `name` and put back to `first` by each
+    // run reset. The usual way to declare one; addStatic and addRunReset are its two halves.
+    template <class V>
+    void addShared(const std::string& name, V& value, std::type_identity_t<V> first) {
+        addStatic(name, [&value] { return writeField(value); });
+        addRunReset([&value, first] { value = first; });
+    }
     // Calls every run reset (the runner does this once before the first screen).
     void resetForNewRun() const {
         for (auto& r : resets_) r();

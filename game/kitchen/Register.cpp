@@ -25,29 +25,15 @@ void registerKitchen(eng::Registry& registry) {
     registry.add<CandyController>("CandyController");
     registry.add<CandyMover>("CandyMover");
 
-    registry.addStatic("IngredientsController.itemIsInHand",
-                       [] { return eng::writeField(IngredientsController::itemIsInHand); });
-    registry.addStatic("PlateController.canDeliverOrder", [] { return eng::writeField(PlateController::canDeliverOrder); });
-    registry.addStatic("SideRequestsController.canDeliverSideRequest",
-                       [] { return eng::writeField(SideRequestsController::canDeliverSideRequest); });
-    registry.addStatic("CandyController.canDeliverCandy", [] { return eng::writeField(CandyController::canDeliverCandy); });
-    registry.addStatic("CandyController.availableCandy", [] { return eng::writeField(CandyController::availableCandy); });
-    registry.addStatic("GrillController.grillTimer", [] { return eng::writeField(GrillController::grillTimer); });
-    registry.addStatic("GrillController.grillKeepWarmTimer",
-                       [] { return eng::writeField(GrillController::grillKeepWarmTimer); });
-    registry.addStatic("CoffeeMakerController.processTimer",
-                       [] { return eng::writeField(CoffeeMakerController::processTimer); });
-
-    registry.addRunReset([] {
-        IngredientsController::itemIsInHand = false;
-        PlateController::canDeliverOrder = false;
-        SideRequestsController::canDeliverSideRequest = false;
-        CandyController::canDeliverCandy = false;
-        CandyController::availableCandy = 5;
-        GrillController::grillTimer = 3.0;
-        GrillController::grillKeepWarmTimer = 5.0;
-        CoffeeMakerController::processTimer = 5.0;
-    });
+    // Shared kitchen flags and timers, with the values a fresh program starts from.
+    registry.addShared("IngredientsController.itemIsInHand", IngredientsController::itemIsInHand, false);
+    registry.addShared("PlateController.canDeliverOrder", PlateController::canDeliverOrder, false);
+    registry.addShared("SideRequestsController.canDeliverSideRequest", SideRequestsController::canDeliverSideRequest, false);
+    registry.addShared("CandyController.canDeliverCandy", CandyController::canDeliverCandy, false);
+    registry.addShared("CandyController.availableCandy", CandyController::availableCandy, 5);
+    registry.addShared("GrillController.grillTimer", GrillController::grillTimer, 3.0);
+    registry.addShared("GrillController.grillKeepWarmTimer", GrillController::grillKeepWarmTimer, 5.0);
+    registry.addShared("CoffeeMakerController.processTimer", CoffeeMakerController::processTimer, 5.0);
 }
 
 }  // namespace game

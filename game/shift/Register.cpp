@@ -19,34 +19,19 @@ void registerShift(eng::Registry& registry) {
     registry.add<HeartBeatAnimationEffect>("HeartBeatAnimationEffect");
     registry.add<SfxPlayer>("SfxPlayer").op("playSfx", &SfxPlayer::playSfx);
 
+    // Shared shift state, with the values a fresh program starts from.
     using M = MainGameController;
-    registry.addStatic("MainGameController.canUseCandy", [] { return eng::writeField(M::canUseCandy); });
-    registry.addStatic("MainGameController.gameMode", [] { return eng::writeField(M::gameMode); });
-    registry.addStatic("MainGameController.gameTime", [] { return eng::writeField(M::gameTime); });
-    registry.addStatic("MainGameController.requiredBalance", [] { return eng::writeField(M::requiredBalance); });
-    registry.addStatic("MainGameController.globalTrashLoss", [] { return eng::writeField(M::globalTrashLoss); });
-    registry.addStatic("MainGameController.deliveryQueueIsFull", [] { return eng::writeField(M::deliveryQueueIsFull); });
-    registry.addStatic("MainGameController.deliveryQueueItems", [] { return eng::writeField(M::deliveryQueueItems); });
-    registry.addStatic("MainGameController.deliveryQueueItemsContent",
-                       [] { return eng::writeField(M::deliveryQueueItemsContent); });
-    registry.addStatic("MainGameController.totalMoneyMade", [] { return eng::writeField(M::totalMoneyMade); });
-    registry.addStatic("MainGameController.gameIsFinished", [] { return eng::writeField(M::gameIsFinished); });
-    registry.addStatic("MainGameController.maxSlotState", [] { return eng::writeField(M::maxSlotState); });
-
-    // A new run in the same process starts from the values a fresh program has.
-    registry.addRunReset([] {
-        M::canUseCandy = false;
-        M::gameMode.clear();
-        M::gameTime = 0;
-        M::requiredBalance = 0;
-        M::globalTrashLoss = 15;
-        M::deliveryQueueIsFull = false;
-        M::deliveryQueueItems = 0;
-        M::deliveryQueueItemsContent.clear();
-        M::totalMoneyMade = 0;
-        M::gameIsFinished = false;
-        M::maxSlotState = 0;
-    });
+    registry.addShared("MainGameController.canUseCandy", M::canUseCandy, false);
+    registry.addShared("MainGameController.gameMode", M::gameMode, "");
+    registry.addShared("MainGameController.gameTime", M::gameTime, 0);
+    registry.addShared("MainGameController.requiredBalance", M::requiredBalance, 0);
+    registry.addShared("MainGameController.globalTrashLoss", M::globalTrashLoss, 15);
+    registry.addShared("MainGameController.deliveryQueueIsFull", M::deliveryQueueIsFull, false);
+    registry.addShared("MainGameController.deliveryQueueItems", M::deliveryQueueItems, 0);
+    registry.addShared("MainGameController.deliveryQueueItemsContent", M::deliveryQueueItemsContent, {});
+    registry.addShared("MainGameController.totalMoneyMade", M::totalMoneyMade, 0);
+    registry.addShared("MainGameController.gameIsFinished", M::gameIsFinished, false);
+    registry.addShared("MainGameController.maxSlotState", M::maxSlotState, 0);
 }
 
 }  // namespace game
