@@ -91,6 +91,7 @@ if(TAVERNOLA_TESTS)
     message(FATAL_ERROR "the asset tests need stb_image.h: run ./tools/setup.sh --window (Debian package libstb-dev)")
   endif()
   add_executable(asset_build_tests ${CMAKE_SOURCE_DIR}/tests/assets/built_test.cpp)
+  target_include_directories(asset_build_tests PRIVATE ${CMAKE_SOURCE_DIR})
   target_include_directories(asset_build_tests SYSTEM PRIVATE ${TAVERNOLA_STB_INCLUDE})
   target_link_libraries(asset_build_tests PRIVATE nlohmann_json::nlohmann_json GTest::gtest_main)
   target_compile_definitions(asset_build_tests PRIVATE

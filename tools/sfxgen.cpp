@@ -19,6 +19,7 @@
 // cutoff and highpass (Hz, noise), crackle (pops per second: noise heard as sparse pops).
 // The same recipe always gives the same bytes.
 #include <algorithm>
+#include <cctype>
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
@@ -94,7 +95,12 @@ Recipe readRecipe(const std::string& file) {
     int line = 0;
     while (std::getline(in, raw)) {
         ++line;
-        raw = raw.substr(0, raw.find('#'));
+        // '#' starts a comment at the start of a word only: "F#4" is a note.
+        for (size_t at = raw.find('#'); at != std::string::npos; at = raw.find('#', at + 1))
+            if (at == 0 || std::isspace(static_cast<unsigned char>(raw[at - 1]))) {
+                raw.erase(at);
+                break;
+            }
         std::istringstream words(raw);
         std::vector<std::string> w;
         for (std::string s; words >> s;) w.push_back(s);
