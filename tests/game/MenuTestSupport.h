@@ -81,6 +81,16 @@ struct Menu {
         }
         return screen() != from ? frame() : -1;
     }
+    // Steps until the screen is built again (a reload keeps its name); returns the first frame of
+    // the new build, -1 when none came within `maxFrames`.
+    long long stepUntilReload(int maxFrames = 400) {
+        const int first = engine().scene().objects().front()->id();
+        for (int i = 0; i < maxFrames; ++i) {
+            step();
+            if (engine().scene().objects().front()->id() != first) return frame();
+        }
+        return -1;
+    }
     eng::GameObject* named(const std::string& n) { return engine().scene().findByName(n); }
     eng::GameObject& object(const std::string& n) {
         eng::GameObject* o = named(n);
