@@ -21,7 +21,8 @@ public:
     void Setup();
     // Shows the placement's ad if it has loaded.
     void Show();
-    // The interstitial-loaded event: nothing to do.
+    // The interstitial-loaded event: nothing to do. (The listener's own handlers do what these two
+    // do without reaching this component, which a screen change may have ended.)
     void OnInterstitialAdLoaded(eng::AdServiceB& caller, const std::string& placementId);
     // The error event: logs the placement and the reason.
     void OnError(eng::AdServiceB& caller, const eng::AdErrorB& error);

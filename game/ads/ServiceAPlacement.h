@@ -12,7 +12,7 @@ class Engine;
 
 namespace game::placementA {
 
-// The log line that requests, and (for the video) also shows.
+// The placements' own log lines; the rewarded placement writes its request line on Show too.
 inline constexpr const char* interstitialRequestLine = "Ad service A: requesting an ad for the InterstitialScene placement";
 inline constexpr const char* interstitialSuccessLine = "Ad service A: the InterstitialScene request succeeded";
 inline constexpr const char* interstitialShowLine = "Ad service A: showing the InterstitialScene placement";
