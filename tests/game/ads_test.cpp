@@ -453,52 +453,41 @@ TEST(AdsStartup, TheStartScreenStartsServiceAAndMovesOnToTheMainMenu) {
     EXPECT_EQ(o.object("Btn-WatchAd-Label")["text"], "Watch an ad (no reward)");
 }
 
-// The shift and the menu with a test button that goes to the menu (taps pass the card by only
-// once it is closed).
-std::string shiftAndMenuContent() {
-    const std::string dir = adsContent();
-    testing_support::writeFile(dir + "/screens/TestNav.json", R"({"objects": [{"name": "TestNav",
-        "position": [-8.2, -4.5, -5], "collider": {"size": [1, 0.8, 0.1]},
-        "components": [{"type": "FirstScene"}, {"type": "TapBinding", "fields": {"target": "TestNav",
-        "component": "FirstScene", "operation": "ChangeScenes", "textArg": "Menu-qv"}}]}]})");
-    for (const std::string screen : {"Game-qv", "Menu-qv"}) {
-        const std::string path = dir + "/screens/" + screen + ".json";
-        Json j = Json::parse(testing_support::readFile(path));
-        auto& inc = j["include"];
-        if (inc.is_null()) inc = Json::array();
-        const std::string ads = screen + ".ads.json";
-        if (std::find(inc.begin(), inc.end(), Json(ads)) == inc.end()) inc.push_back(ads);
-        inc.push_back("TestNav.json");
-        testing_support::writeFile(path, j.dump(1));
-    }
-    return dir;
-}
-
 TEST(AdsAfterShift, AtMostOneInterstitialWhenAFinishedShiftIsLeft) {
     const std::string iz = setting(game::adsetting::interstitialZone);
+    const std::vector<std::string> lost = {"--pref-text", "gameMode=CAREER", "--pref", "careerAvailableTime=1",
+                                           "--pref", "careerGoalBallance=100"};
+    const std::vector<std::string> won = {"--pref-text", "gameMode=CAREER", "--pref", "careerAvailableTime=60",
+                                          "--pref", "careerGoalBallance=0", "--pref", "careerLevelID=1"};
     struct Case {
         std::string name;
         std::vector<std::string> prefs;
+        std::string script, screen;
         int shows;
     };
+    // Each case leaves the shift at frame 150, closes the ad if one came, then taps the menu's
+    // career button: the career map must not bring a second ad.
+    const std::string closeThenCareer = "330 tap @AdCardClose\n360 tap @Button-02\n";
     const std::vector<Case> cases = {
-        // A career shift of one second ends long before it is left at frame 150.
-        {"finished shift", {"--pref-text", "gameMode=CAREER", "--pref", "careerAvailableTime=1", "--pref",
-                            "careerGoalBallance=100"}, 1},
-        {"running shift", {"--pref-text", "gameMode=FREEPLAY"}, 0},
+        {"lost shift left for the menu", lost, "150 tap @End-Menu\n" + closeThenCareer, "LevelSelection-qv", 1},
+        {"won shift left for the career map", won, "150 tap @End-Next\n330 tap @AdCardClose\n", "LevelSelection-qv", 1},
+        {"finished shift restarted", lost, "150 tap @End-Restart\n", "Game-qv", 0},
+        {"running shift left through the pause menu", {"--pref-text", "gameMode=FREEPLAY"},
+         "100 tap @PauseBtn\n150 tap @Btn-Menu\n" + closeThenCareer, "LevelSelection-qv", 0},
     };
-    const std::string content = shiftAndMenuContent();
+    const std::string content = adsContent();
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        // Leave the shift, close the ad if one came, then visit the menu once more.
-        const Outcome o = runAds(content, "Game-qv", 420, "150 tap @TestNav\n330 tap @AdCardClose\n360 tap @TestNav\n", c.prefs);
+        const Outcome o = runAds(content, "Game-qv", 480, c.script, c.prefs);
         ASSERT_EQ(o.status, 0) << o.err;
-        EXPECT_EQ(o.dump["screen"], "Menu-qv");
+        EXPECT_EQ(o.dump["screen"], c.screen);
         EXPECT_EQ(exactly(o, kShowI), c.shows);
         EXPECT_EQ(o.count("onOpenAd " + iz), c.shows);
         EXPECT_EQ(o.count("onError "), 0);
-        // Nothing full-screen while the shift ran.
-        EXPECT_GT(o.firstFrame("onOpenAd "), c.shows ? 150 : -2);
+        // Nothing full-screen while the shift ran: the ad opens after the shift was left.
+        if (c.shows) {
+            EXPECT_GT(o.firstFrame("onOpenAd "), 150);
+        }
     }
 }
 
