@@ -1,6 +1,8 @@
 #include "game/ads/AdSettings.h"
 
 #include <functional>
+#include <initializer_list>
+#include <sstream>
 #include <vector>
 
 #include "engine/Engine.h"
@@ -90,16 +92,22 @@ std::string checkAdSettings(const std::map<std::string, std::string>& settings) 
         {bazaarDeveloperId, twelveDigits, "12 decimal digits, not starting with 0"},
         {myketDeveloperId, myketId, "1 to 64 of the characters A-Z a-z 0-9 . _ -"},
     };
+    // Messages through a stream: chains of string + char* trip a false array-bounds warning of
+    // g++ 12 at -O2.
+    auto line = [](std::initializer_list<const char*> parts) {
+        std::ostringstream out;
+        for (const char* p : parts) out << p;
+        return out.str();
+    };
     for (const Rule& r : rules) {
         auto it = settings.find(r.key);
-        if (it == settings.end()) return std::string("\"") + r.key + "\" is missing (" + r.form + ")";
-        if (!r.ok(it->second)) return std::string("\"") + r.key + "\" must be " + r.form;
+        if (it == settings.end()) return line({"\"", r.key, "\" is missing (", r.form, ")"});
+        if (!r.ok(it->second)) return line({"\"", r.key, "\" must be ", r.form});
     }
     auto differ = [&](const char* a, const char* b) { return settings.at(a) != settings.at(b); };
     if (!differ(interstitialZone, videoZone) || !differ(interstitialZone, rewardedZone) || !differ(videoZone, rewardedZone))
-        return std::string("\"") + interstitialZone + "\", \"" + videoZone + "\" and \"" + rewardedZone + "\" must differ";
-    if (!differ(placementId, placementId2))
-        return std::string("\"") + placementId + "\" and \"" + placementId2 + "\" must differ";
+        return line({"\"", interstitialZone, "\", \"", videoZone, "\" and \"", rewardedZone, "\" must differ"});
+    if (!differ(placementId, placementId2)) return line({"\"", placementId, "\" and \"", placementId2, "\" must differ"});
     return "";
 }
 
