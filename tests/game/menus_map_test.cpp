@@ -101,6 +101,15 @@ TEST(CareerMap, ArrowsPageUntilTheFirstAndLastPage) {
         EXPECT_EQ(manager(m).masterHolderX, c.x);
         EXPECT_TRUE(manager(m).canTap);
     }
+    // An arrow during the opening slide (which holds no lock): the slides overlap, and once both
+    // have ended the holder, its resting x and the page agree.
+    {
+        Menu m(map(8).input(tap(1, "ArrowNext")));
+        m.step(80);
+        EXPECT_EQ(manager(m).currentHolderIndex, 3);
+        EXPECT_EQ(holderX(m), -40);
+        EXPECT_EQ(manager(m).masterHolderX, -40);
+    }
     // The arrow's slide takes 0.4 s (26 frames of 1/64 s) plus one frame.
     Menu m(map(0).input(tap(20, "ArrowNext")));
     m.step(22 + 24);

@@ -150,16 +150,24 @@ TEST(Navigation, OpenersShowAndHideTheirObjectAndSkipAnUnsetOne) {
     }
 }
 
-// Exit writes its line; the headless runner quits after that frame (its store commit included).
-TEST(Navigation, ExitQuitsAfterTheFrame) {
-    const std::string content = menuWithBoundButton("exitgame", "Exit", Json::object());
+// Exit writes its line and the headless runner quits after that frame, once the frame's store
+// writes are committed: here the career button itself is bound to exit, and the mode its tap
+// wrote in that frame is in the store the next run reads.
+TEST(Navigation, ExitQuitsAfterTheFrameAndItsStoreCommit) {
+    const std::string content = editedContent("screens/Menu-qv.json", [](Json& menu) {
+        Json& button = objectEntry(menu, "Button-02");
+        button["components"] = Json::parse(R"([{"type": "exitgame"},
+            {"type": "TapBinding", "fields": {"target": "Button-02", "component": "exitgame", "operation": "Exit"}}])");
+    });
     const std::string dir = testing_support::makeTempDir("exit-store");
     {
-        Menu m(Start().from(content).store(dir + "/prefs.txt").input(tap(10, "Bound")));
+        Menu m(Start().from(content).store(dir + "/prefs.txt").input(tap(10, "Button-02")));
         m.step(100);
         EXPECT_TRUE(m.logged("Exit"));
         EXPECT_EQ(m.frame(), 12);
     }
+    Menu next(Start().store(dir + "/prefs.txt"));
+    EXPECT_EQ(next.prefs().getString("gameMode"), "CAREER");
     std::filesystem::remove_all(dir);
     std::filesystem::remove_all(content);
 }
@@ -216,6 +224,10 @@ TEST(Navigation, ContentThatCannotWorkIsRefusedAtLoad) {
     } cases[] = {
         {"Menu-qv", "screens/Menu-qv.json", bound("BackButton", {{"backTo", "Nowhere"}}),
          "screens/Menu-qv.json: object Selector: field BackButton.backTo: no screen \"Nowhere\""},
+        {"Menu-qv", "screens/Menu-qv.json", bound("BackButton", Json::object()),
+         "screens/Menu-qv.json: object Selector: field BackButton.backTo: no screen \"\""},
+        {"Menu-qv", "screens/Menu-qv.json", bound("levelsSelection", Json::object()),
+         "object Selector: field levelsSelection.level: no screen \"C_Level0\""},
         {"Menu-qv", "screens/Menu-qv.json", bound("levelsSelection", {{"level", 3}}),
          "object Selector: field levelsSelection.level: no screen \"C_Level3\""},
         {"Menu-qv", "screens/Menu-qv.json", bound("MlevelSelector", {{"level", 2}}),
