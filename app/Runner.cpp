@@ -265,6 +265,7 @@ std::string Session::dump() {
         else prefs[k] = std::get<std::string>(v);
     }
     d["prefs"] = std::move(prefs);
+    d["openedUrls"] = platform_->openedUrls;
     return d.dump(1) + "\n";
 }
 

@@ -1,7 +1,8 @@
 // The engine: one frame is one call to step(), which the desktop loop, the browser's main loop and
 // the headless runner all make. Frame order:
 //   1. read time (frame time = elapsed real time x time scale, real time capped at 1/3 s)
-//   2. fold the backend's input events into this frame's input state
+//   2. fold the backend's input events into this frame's input state; the outside services
+//      (advertising, Android bridge) deliver their answers
 //   3. first-frame calls      4. per-frame calls      5. routines      6. after-all calls
 //   7. destroys take effect (those due)
 //   8. audio playback advances (unscaled time), the backend draws and plays
@@ -20,6 +21,7 @@
 #include "engine/core/Random.h"
 #include "engine/core/Time.h"
 #include "engine/platform/Platform.h"
+#include "engine/platform/services/Services.h"
 #include "engine/prefs/PrefStore.h"
 #include "engine/scene/Registry.h"
 #include "engine/scene/Scene.h"
@@ -61,6 +63,8 @@ public:
     Scheduler& scheduler() { return scheduler_; }
     Registry& registry() { return registry_; }
     Platform& platform() { return platform_; }
+    // The outside services; the local ones unless a backend put its own in place.
+    Services& services() { return services_; }
     const AssetTable& assets() const;
     ContentLoader& content() { return *content_; }
 
@@ -100,6 +104,7 @@ private:
     Random random_;
     Scheduler scheduler_;
     Scene scene_;
+    Services services_;
     std::string screen_;
     std::string requestedScreen_;
     int lastId_ = 0;

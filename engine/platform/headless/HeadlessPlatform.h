@@ -18,15 +18,15 @@ public:
         if (script_) script_->eventsFor(engine, frame, out);
     }
     Vec2 screenSize() const override { return size_; }
-    // Headless cannot open a browser; it only records the address.
+    // Headless cannot open a browser; it records every address asked for (the dump lists them).
     bool openUrl(const std::string& url) override {
-        lastUrl = url;
+        openedUrls.push_back(url);
         return false;
     }
     void quit() override { quitRequested = true; }
     bool canQuit() const override { return true; }
 
-    std::string lastUrl;
+    std::vector<std::string> openedUrls;
     bool quitRequested = false;
 
 private:
