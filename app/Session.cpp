@@ -4,7 +4,7 @@
 #include <iostream>
 
 #include "app/Dump.h"
-#include "engine/platform/InputScript.h"
+#include "engine/InputScript.h"
 #include "engine/platform/headless/HeadlessPlatform.h"
 #include "engine/scene/Bindings.h"
 #include "engine/scene/ContentLoader.h"
@@ -41,8 +41,7 @@ Session::Session(const Options& options, const RegisterTypes& registerTypes, std
     engine_->log().keep(true);
 
     if (!options_.inputFile.empty())
-        static_cast<eng::HeadlessPlatform&>(*platform_).setScript(
-            eng::InputScript::parse(eng::readFile(options_.inputFile), options_.inputFile));
+        engine_->setInputScript(eng::InputScript::parse(eng::readFile(options_.inputFile), options_.inputFile));
 
     std::string prefsPath = options_.prefsFile;
     if (prefsPath.empty() && !options_.headless) {
@@ -69,7 +68,7 @@ Session::Session(const Options& options, const RegisterTypes& registerTypes, std
 Session::~Session() = default;
 
 void Session::run(long long n) {
-    for (long long i = 0; i < n && !static_cast<eng::HeadlessPlatform&>(*platform_).quitRequested; ++i) engine_->step();
+    for (long long i = 0; i < n && !platform_->quitRequested(); ++i) engine_->step();
 }
 
 std::string Session::dump() { return dumpScene(*engine_); }
