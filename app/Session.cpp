@@ -1,26 +1,23 @@
 #include "app/Session.h"
 
-#include <filesystem>
 #include <iostream>
 
 #include "app/Dump.h"
 #include "engine/InputScript.h"
 #include "engine/platform/headless/HeadlessPlatform.h"
+#include "engine/prefs/FilePrefStorage.h"
 #include "engine/scene/Bindings.h"
 #include "engine/scene/ContentLoader.h"
 
 namespace app {
 
 namespace {
-std::string defaultPrefsPath() {
-    const char* xdg = std::getenv("XDG_DATA_HOME");
-    const char* home = std::getenv("HOME");
-    std::string base = xdg && *xdg ? xdg : home && *home ? std::string(home) + "/.local/share" : ".";
-    return base + "/tavernola/prefs.txt";
-}
-
 std::unique_ptr<eng::Platform> headlessFor(const Options& o) {
-    return std::make_unique<eng::HeadlessPlatform>(o.dt, eng::Vec2{double(o.width), double(o.height)});
+    auto p = std::make_unique<eng::HeadlessPlatform>(o.dt, eng::Vec2{double(o.width), double(o.height)});
+    // Playing without --headless runs here until the window exists: keep the save where the
+    // desktop build will.
+    if (!o.headless && o.prefsFile.empty()) p->defaultStorage = std::make_shared<eng::FilePrefStorage>(eng::FilePrefStorage::defaultPath());
+    return p;
 }
 }  // namespace
 
@@ -43,18 +40,16 @@ Session::Session(const Options& options, const RegisterTypes& registerTypes, std
     if (!options_.inputFile.empty())
         engine_->setInputScript(eng::InputScript::parse(eng::readFile(options_.inputFile), options_.inputFile));
 
-    std::string prefsPath = options_.prefsFile;
-    if (prefsPath.empty() && !options_.headless) {
-        prefsPath = defaultPrefsPath();
-        std::error_code ec;
-        std::filesystem::create_directories(std::filesystem::path(prefsPath).parent_path(), ec);
-    }
-    if (!prefsPath.empty()) {
+    // A named file wins; otherwise the backend's own save (headless: none, a store in memory).
+    std::shared_ptr<eng::PrefStorage> storage = options_.prefsFile.empty()
+        ? platform_->defaultPrefsStorage()
+        : std::make_shared<eng::FilePrefStorage>(options_.prefsFile);
+    if (storage) {
         eng::PrefStatus st;
-        engine_->setPrefs(eng::PrefStore::open(prefsPath, &st));
+        engine_->setPrefs(eng::PrefStore::open(storage, &st));
         if (!st.message.empty()) {
             engine_->log().write(0, "Preferences: " + st.message);
-            std::cerr << "tavernola: " << prefsPath << ": " << st.message << '\n';
+            std::cerr << "tavernola: " << engine_->prefs().path() << ": " << st.message << '\n';
         }
     }
     for (const auto& [k, v] : options_.intPrefs) engine_->prefs().setInt(k, v);
