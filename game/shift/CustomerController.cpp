@@ -169,7 +169,7 @@ void CustomerController::Init() {
     if (random().value() > 0.3) customerSideReq = random().range(0, static_cast<int>(availableSideReqs.size()));
     else customerSideReq = -1;
 
-    const eng::Prefab& product = *availableProducts[customerNeeds];
+    const eng::Template& product = *availableProducts[customerNeeds];
     log(customerName + " would like a " + product.root->name() + " and can wait for " +
         eng::formatReal(customerPatience) + " seconds");
     if (customerSideReq != -1)

@@ -22,7 +22,7 @@ public:
     // Time limit of a career shift in seconds (career: taken from the level record).
     int availableTime = 0;
     // Customer templates, each with a CustomerController and the tag "customer".
-    std::vector<const eng::Prefab*> customers;
+    std::vector<const eng::Template*> customers;
     // Seat i is free; the scene data gives the length, Init() frees them all.
     std::vector<bool> availableSeatForCustomers;
     // World position of seat i; a customer walks until its x reaches this x.
