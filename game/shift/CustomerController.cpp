@@ -7,6 +7,10 @@
 #include "engine/core/Format.h"
 #include "game/common/Sound.h"
 #include "game/common/Vocabulary.h"
+// The one place shift/ includes kitchen/ (the kitchen includes the shift's controller and the
+// customer to hand them money and orders): a customer shows its wish with the kitchen's own item
+// templates, their movers switched off so the icons cannot be dragged, and it watches the
+// kitchen's "can deliver" flags to know when a plate, drink or candy is on its way.
 #include "game/kitchen/CandyController.h"
 #include "game/kitchen/PlateController.h"
 #include "game/kitchen/ProductMover.h"
