@@ -12,11 +12,7 @@
 namespace app {
 
 std::unique_ptr<eng::Platform> headlessBackend(const Options& o) {
-    auto p = std::make_unique<eng::HeadlessPlatform>(o.dt, eng::Vec2{double(o.width), double(o.height)});
-    // Playing without --headless runs here until the window exists: keep the save where the
-    // desktop build will.
-    if (!o.headless && o.prefsFile.empty()) p->defaultStorage = std::make_shared<eng::FilePrefStorage>(eng::FilePrefStorage::defaultPath());
-    return p;
+    return std::make_unique<eng::HeadlessPlatform>(o.dt, eng::Vec2{double(o.width), double(o.height)}, !o.headless);
 }
 
 Session::Session(const Options& options, const RegisterTypes& registerTypes)
