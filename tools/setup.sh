@@ -3,13 +3,15 @@
 #   ./tools/setup.sh            what the headless build and its tests need
 #   ./tools/setup.sh --window   that, and what the window build needs (its art, sound and font
 #                               built from assets/ with -DTAVERNOLA_ASSETS=ON)
+# Other arguments name extra packages (CI adds clang).
 set -eu
 PACKAGES="cmake make g++ nlohmann-json3-dev libgtest-dev libgmock-dev libbenchmark-dev"
 WINDOW_PACKAGES="librsvg2-bin fonts-comfortaa libstb-dev"
 for arg in "$@"; do
   case "$arg" in
     --window) PACKAGES="$PACKAGES $WINDOW_PACKAGES" ;;
-    *) echo "setup: unknown option $arg (only --window)" >&2; exit 2 ;;
+    -*) echo "setup: unknown option $arg (only --window)" >&2; exit 2 ;;
+    *) PACKAGES="$PACKAGES $arg" ;;
   esac
 done
 missing=""

@@ -20,7 +20,7 @@ bool startIntent(eng::AndroidBridge& bridge, const StoreLink& l) {
 void openStoreLink(eng::Engine& engine, const StoreLink& link) {
     eng::AndroidBridge* bridge = engine.services().android.get();
     if (bridge && startIntent(*bridge, link)) return;
-    engine.platform().openUrl(link.webPage);
+    engine.openUrl(link.webPage);
 }
 
 }  // namespace game

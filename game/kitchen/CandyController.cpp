@@ -1,12 +1,13 @@
 #include "game/kitchen/CandyController.h"
 
 #include "engine/Engine.h"
+#include "engine/core/Format.h"
 #include "game/common/Sound.h"
 #include "game/common/Vocabulary.h"
 #include "game/kitchen/IngredientsController.h"
 #include "game/kitchen/KitchenInput.h"
 #include "game/shift/MainGameController.h"
-#include "game/shift/TextMeshController.h"
+#include "game/shift/Money.h"
 
 namespace game {
 
@@ -63,17 +64,15 @@ void CandyController::managePlayerDrag() {
         purchaseMadeInGesture_ = true;
         log("Bought 5 candy!");
         availableCandy += 5;
-        MainGameController::totalMoneyMade -= 5 * candyPrice;
         playSfx(checkout);
-        eng::GameObject* text =
-            engine().scene().clone(*moneyText, gameObject().position() + eng::Vec3{3, 0, 0}, {0, 0, 0});
-        text->getComponent<TextMeshController>()->myText = "-$" + std::to_string(5 * candyPrice);
+        changeMoney(engine().scene(), -5 * candyPrice, moneyText, gameObject().position() + eng::Vec3{3, 0, 0},
+                    eng::prefixed("-$", 5 * candyPrice));
     }
 }
 
 void CandyController::updateAvailableCandies() {
     if (availableCandyText && availableCandyText->text())
-        availableCandyText->text()->text = "x" + std::to_string(availableCandy);
+        availableCandyText->text()->text = eng::prefixed("x", availableCandy);
     if (buyMoreCandyBtn) buyMoreCandyBtn->setActive(canBuyCandy);
 }
 

@@ -11,6 +11,8 @@
 #include <vector>
 
 #include "app/Runner.h"
+#include "app/Session.h"
+#include "game/Game.h"
 #include "game/ads/AdSettings.h"
 #include "tests/game/GameTestSupport.h"
 
@@ -294,7 +296,7 @@ Json tapWithBridge(const std::string& content, const std::string& button, Record
     o.content = content;
     o.screen = "AdsLab";
     o.inputFile = testing_support::writeFile(dir + "/input.txt", "2 tap @" + button + "\n");
-    app::Session s(o);
+    app::Session s(o, game::registerGame);
     auto owned = std::make_unique<RecordingBridge>(failAt);
     bridge = owned.get();
     s.engine().services().android = std::move(owned);
@@ -333,7 +335,7 @@ TEST(AdsStoreLinks, IntentStepsPerStoreAndComponent) {
             o.content = content;
             o.screen = "AdsLab";
             o.inputFile = testing_support::writeFile(dir + "/input.txt", "2 tap @" + c.button + "\n");
-            app::Session s(o);
+            app::Session s(o, game::registerGame);
             auto bridge = std::make_unique<RecordingBridge>(-1);
             RecordingBridge* seen = bridge.get();
             s.engine().services().android = std::move(bridge);

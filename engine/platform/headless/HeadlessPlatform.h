@@ -1,38 +1,43 @@
-// The headless backend: no window and no sound device; a fixed frame time, a fixed screen size
-// and input only from a script. Runs are deterministic: the same arguments give the same frames.
+// The headless backend: no window and no sound device, so it links neither a GL nor an audio
+// library; a fixed frame time and a fixed screen size; no input of its own (an input script, which
+// the engine replays, drives it). Runs are deterministic: the same arguments give the same frames.
 #pragma once
 
-#include <optional>
+#include <memory>
 
-#include "engine/platform/InputScript.h"
 #include "engine/platform/Platform.h"
+#include "engine/prefs/FilePrefStorage.h"
 
 namespace eng {
 
 class HeadlessPlatform : public Platform {
 public:
-    HeadlessPlatform(double frameSeconds, Vec2 screenSize) : dt_(frameSeconds), size_(screenSize) {}
-    void setScript(InputScript s) { script_ = std::move(s); }
+    // `standsInForWindow`: playing without --headless runs here until the window exists; the save
+    // then already lives where the desktop build keeps it (FilePrefStorage::defaultPath()).
+    HeadlessPlatform(double frameSeconds, Vec2 screenSize, bool standsInForWindow = false)
+        : dt_(frameSeconds), size_(screenSize), standsInForWindow_(standsInForWindow) {}
     double frameSeconds() override { return dt_; }
-    void pollEvents(Engine& engine, long long frame, std::vector<InputEvent>& out) override {
-        if (script_) script_->eventsFor(engine, frame, out);
-    }
+    void pollEvents(std::vector<InputEvent>&) override {}
     Vec2 screenSize() const override { return size_; }
-    // Headless cannot open a browser; it records every address asked for (the dump lists them).
-    bool openUrl(const std::string& url) override {
-        openedUrls.push_back(url);
-        return false;
+    // Nothing to draw on; the engine then skips the draw list (tests build one themselves).
+    bool drawsFrames() const override { return false; }
+    // Headless cannot open a browser (the engine records every address asked for; the dump lists them).
+    bool openUrl(const std::string&) override { return false; }
+    void quit() override { quitAsked = true; }
+    bool quitRequested() const override { return quitAsked; }
+    // Headless keeps its store in memory; standing in for the window, the desktop's file.
+    std::shared_ptr<PrefStorage> defaultPrefsStorage() override {
+        if (!standsInForWindow_) return nullptr;
+        return std::make_shared<FilePrefStorage>(FilePrefStorage::defaultPath());
     }
-    void quit() override { quitRequested = true; }
-    bool canQuit() const override { return true; }
 
-    std::vector<std::string> openedUrls;
-    bool quitRequested = false;
+    // Whether the game asked to quit.
+    bool quitAsked = false;
 
 private:
     double dt_;
     Vec2 size_;
-    std::optional<InputScript> script_;
+    bool standsInForWindow_;
 };
 
 }  // namespace eng
