@@ -470,10 +470,12 @@ TEST(AdsSettings, EachSettingMustHaveItsForm) {
 TEST(AdsSettings, AWrongSettingRefusesTheStartWithOneLine) {
     struct Case {
         std::string key, value;
+        bool secret = false;  // the line must not repeat the value
     };
     const std::vector<Case> cases = {
         {game::adsetting::bazaarHost, "cafebazaar.ir/evil"},
         {game::adsetting::appKeyA, "short"},
+        {game::adsetting::appKeyA, std::string(69, 'k'), true},
         {"localAdServiceA.failures", "everything"},
     };
     for (const Case& c : cases) {
@@ -482,6 +484,9 @@ TEST(AdsSettings, AWrongSettingRefusesTheStartWithOneLine) {
         EXPECT_EQ(o.status, 2);
         EXPECT_EQ(std::count(o.err.begin(), o.err.end(), '\n'), 1) << o.err;
         EXPECT_NE(o.err.find("settings.json: \"" + c.key + "\""), std::string::npos) << o.err;
+        if (c.secret) {
+            EXPECT_EQ(o.err.find(c.value), std::string::npos) << o.err;
+        }
         EXPECT_TRUE(o.log.empty());
     }
 }
@@ -500,6 +505,10 @@ TEST(AdsStartup, TheStartScreenStartsServiceAAndMovesOnToTheMainMenu) {
                                                  bazaar + "/developer/" + setting(game::adsetting::bazaarDeveloperId)}));
     // The video's button promises nothing, since watching grants nothing.
     EXPECT_EQ(o.object("Btn-WatchAd-Label")["text"], "Watch an ad (no reward)");
+    // The service's key goes to the service only: never to the log or the dump.
+    const std::string key = setting(game::adsetting::appKeyA);
+    for (const auto& line : texts(o)) EXPECT_EQ(line.find(key), std::string::npos) << line;
+    EXPECT_EQ(o.dump.dump().find(key), std::string::npos);
 }
 
 TEST(AdsAfterShift, AtMostOneInterstitialWhenAFinishedShiftIsLeft) {
