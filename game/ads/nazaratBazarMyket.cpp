@@ -11,7 +11,9 @@ void readField(const eng::Json& j, nazaratBazarMyket::whereRate& v, eng::FieldCo
 
 eng::Json writeField(nazaratBazarMyket::whereRate v) { return writeStoreNumber(static_cast<int>(v)); }
 
-void nazaratBazarMyket::fields(eng::FieldList<nazaratBazarMyket>& f) { f.add("whereRateing", &nazaratBazarMyket::whereRateing); }
+void nazaratBazarMyket::fields(eng::FieldList<nazaratBazarMyket>& f) {
+    f.add("whereRateing", &nazaratBazarMyket::whereRateing);
+}
 
 void nazaratBazarMyket::getRateToGame() {
     const StorePages pages = storePages(engine());

@@ -385,12 +385,11 @@ TEST(AdsStoreLinks, TheStoreFieldTakesAValueNameOrANumber) {
     const std::string content = adsContent();
     for (const Case& c : cases) {
         SCOPED_TRACE(c.type + " " + c.value.dump());
-        const Json screen = {{"objects",
-                              {{{"name", "Link"},
-                                {"components",
-                                 {{{"type", c.type}, {"fields", {{"whereRateing", c.value}}}},
-                                  {{"type", "TimerBinding"},
-                                   {"fields", {{"target", "Link"}, {"component", c.type}, {"operation", "getRateToGame"}}}}}}}}}};
+        // One link, called on the first frame.
+        const Json link = {{"type", c.type}, {"fields", {{"whereRateing", c.value}}}};
+        const Json call = {{"type", "TimerBinding"},
+                           {"fields", {{"target", "Link"}, {"component", c.type}, {"operation", "getRateToGame"}}}};
+        const Json screen = {{"objects", {{{"name", "Link"}, {"components", {link, call}}}}}};
         testing_support::writeFile(content + "/screens/AdsStoreField.json", screen.dump(1));
         const Outcome o = runAds(content, "AdsStoreField", 5, "");
         ASSERT_EQ(o.status, c.status) << o.err;
