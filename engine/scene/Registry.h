@@ -27,6 +27,8 @@ struct ComponentType {
     std::string name;
     std::function<std::unique_ptr<Component>()> make;
     std::vector<FieldInfo> fields;
+    // Checks the loader runs on each component built from scene data (see Fields.h).
+    std::vector<FieldCheck> checks;
     // Operations callable by name from scene data (taps, timers).
     std::map<std::string, std::function<void(Component&, const OpArg&)>> operations;
 };
@@ -67,6 +69,7 @@ public:
         FieldList<T> fl;
         T::fields(fl);
         t.fields = std::move(fl.list);
+        t.checks = std::move(fl.checks);
         byType_[std::type_index(typeid(T))] = &t;
         return TypeBuilder<T>(t);
     }
