@@ -130,6 +130,12 @@ InputScript InputScript::parse(const std::string& text, const std::string& fileN
     return script;
 }
 
+std::size_t InputScript::storedEvents() const {
+    std::size_t n = drags_.size();
+    for (const auto& [frame, steps] : frames_) n += steps.size();
+    return n;
+}
+
 void InputScript::eventsFor(Engine& engine, long long frame, std::vector<InputEvent>& out) const {
     // This frame's steps: the plain events, and one of each drag under way, in line order.
     std::vector<std::pair<const Step*, double>> due;

@@ -40,6 +40,8 @@ public:
     void eventsFor(Engine& engine, long long frame, std::vector<InputEvent>& out) const;
     // The last frame that has an event (-1 for an empty script).
     long long lastFrame() const { return lastFrame_; }
+    // Events kept in memory: one per event a line names (a tap two, a drag one, whatever its N).
+    std::size_t storedEvents() const;
 
 private:
     struct Step {

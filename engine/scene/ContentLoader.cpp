@@ -39,6 +39,12 @@ bool safeAssetPath(const std::string& p) {
     return true;
 }
 
+// An object path for a message: a very deep one keeps its first and last names.
+std::string shownPath(const std::string& path) {
+    if (path.size() <= 120) return path;
+    return path.substr(0, 40) + "/.../" + path.substr(path.size() - 60);
+}
+
 std::string shortPath(const std::string& dir, const std::string& path) {
     std::error_code ec;
     auto rel = fs::relative(path, fs::path(dir).parent_path(), ec);
@@ -247,7 +253,7 @@ const std::set<std::string> kObjectKeys = {"name",     "tag",  "active",   "posi
 GameObject* ContentLoader::buildObject(Build& b, const Json& def, GameObject* parent, const std::string& parentPath,
                                        std::size_t depth) {
     auto fail = [&](const std::string& path, const std::string& field, const std::string& msg) {
-        throw EngineError(oneLine(b.file + ": object " + (path.empty() ? "?" : path) + (field.empty() ? "" : ": field " + field) +
+        throw EngineError(oneLine(b.file + ": object " + (path.empty() ? "?" : shownPath(path)) + (field.empty() ? "" : ": field " + field) +
                                   ": " + msg));
     };
     if (!def.is_object()) fail(parentPath + "/?", "", "expected an object");
@@ -423,7 +429,7 @@ void ContentLoader::applyFields(Build& b) {
                 try {
                     f.load(*d.component, it.value(), ctx);
                 } catch (const FieldError& e) {
-                    throw EngineError(oneLine(d.file + ": object " + d.objectPath + ": field " + d.type->name + "." + f.name +
+                    throw EngineError(oneLine(d.file + ": object " + shownPath(d.objectPath) + ": field " + d.type->name + "." + f.name +
                                               ": " + (lastError.empty() ? e.what() : lastError)));
                 }
             }
@@ -435,7 +441,7 @@ void ContentLoader::checkComponents(const Build& b) const {
     for (const auto& c : b.built)
         for (const FieldCheck& check : c.type->checks)
             if (std::string why = check.test(*c.component); !why.empty())
-                throw EngineError(oneLine(c.file + ": object " + c.objectPath + ": field " + c.type->name + "." + check.field + ": " + why));
+                throw EngineError(oneLine(c.file + ": object " + shownPath(c.objectPath) + ": field " + c.type->name + "." + check.field + ": " + why));
 }
 
 namespace {

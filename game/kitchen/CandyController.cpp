@@ -12,11 +12,11 @@ namespace game {
 
 void CandyController::fields(eng::FieldList<CandyController>& f) {
     f.add("candyPrice", &CandyController::candyPrice);
-    f.add("candyGO", &CandyController::candyGO);
+    f.add("candyGO", &CandyController::candyGO).required();
     f.add("ingameCandyIcon", &CandyController::ingameCandyIcon);
     f.add("availableCandyText", &CandyController::availableCandyText);
     f.add("buyMoreCandyBtn", &CandyController::buyMoreCandyBtn);
-    f.add("moneyText", &CandyController::moneyText);
+    f.add("moneyText", &CandyController::moneyText).required().templatesWith<TextMeshController>("TextMeshController");
     f.add("delayTime", &CandyController::delayTime);
     f.add("canCreate", &CandyController::canCreate);
     f.add("canBuyCandy", &CandyController::canBuyCandy);
@@ -65,9 +65,10 @@ void CandyController::managePlayerDrag() {
         availableCandy += 5;
         MainGameController::totalMoneyMade -= 5 * candyPrice;
         playSfx(checkout);
+        if (!moneyText) return;
         eng::GameObject* text =
             engine().scene().clone(*moneyText, gameObject().position() + eng::Vec3{3, 0, 0}, {0, 0, 0});
-        text->getComponent<TextMeshController>()->myText = "-$" + std::to_string(5 * candyPrice);
+        if (auto* floating = text->getComponent<TextMeshController>()) floating->myText = "-$" + std::to_string(5 * candyPrice);
     }
 }
 
@@ -78,7 +79,7 @@ void CandyController::updateAvailableCandies() {
 }
 
 void CandyController::createCandy() {
-    if (!canCreate || MainGameController::gameIsFinished) return;
+    if (!canCreate || MainGameController::gameIsFinished || !candyGO) return;
     eng::GameObject* candy =
         engine().scene().clone(*candyGO, gameObject().position() + eng::Vec3{0, 0, -1}, {180, 180, 0});
     candy->setName("DeliveryCandy");

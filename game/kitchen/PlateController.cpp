@@ -28,7 +28,7 @@ void PlateController::fields(eng::FieldList<PlateController>& f) {
     f.add("initialPosition", &PlateController::initialPosition);
     f.add("trashbin", &PlateController::trashbin);
     f.add("trashSfx", &PlateController::trashSfx);
-    f.add("money3dText", &PlateController::money3dText);
+    f.add("money3dText", &PlateController::money3dText).required().templatesWith<TextMeshController>("TextMeshController");
     f.add("_Pos", &PlateController::_Pos);
 }
 
@@ -96,9 +96,12 @@ void PlateController::resetPosition() {
     if (bin && bin->isCloseEnoughToTrashbin && MainGameController::deliveryQueueItems > 0) {
         playSfx(trashSfx);
         MainGameController::totalMoneyMade -= MainGameController::globalTrashLoss;
-        eng::GameObject* text =
-            engine().scene().clone(*money3dText, trashbin->position() + eng::Vec3{0, 0, -0.8}, {0, 0, 0});
-        text->getComponent<TextMeshController>()->myText = "- $" + std::to_string(MainGameController::globalTrashLoss);
+        if (money3dText) {
+            eng::GameObject* text =
+                engine().scene().clone(*money3dText, trashbin->position() + eng::Vec3{0, 0, -0.8}, {0, 0, 0});
+            if (auto* floating = text->getComponent<TextMeshController>())
+                floating->myText = "- $" + std::to_string(MainGameController::globalTrashLoss);
+        }
         clearQueue(engine().scene());
     }
     log("Back to where we belong");
