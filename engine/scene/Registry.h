@@ -91,6 +91,8 @@ public:
     }
 
     const ComponentType* find(const std::string& name) const;
+    // Every registered type name, in name order.
+    std::vector<std::string> typeNames() const;
     const ComponentType* typeOf(const Component& c) const;
     const std::vector<std::pair<std::string, std::function<Json()>>>& statics() const { return statics_; }
 
