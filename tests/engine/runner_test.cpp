@@ -2,6 +2,8 @@
 // test screen (tests/content).
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 #include <filesystem>
 
 #include "engine/core/Format.h"
@@ -85,6 +87,8 @@ TEST_F(Run, SameArgumentsGiveByteIdenticalLogAndDump) {
 TEST_F(Run, BadArgumentsAndFilesGiveOneLineAndStatusTwo) {
     writeFile(dir + "/bad-input.txt", "5 tap 1 2\n6 wiggle 3 4\n");
     writeFile(dir + "/bad-point.txt", "5 drag 1 2 3\n");
+    writeFile(dir + "/long-drag.txt", "5 drag 1 2 3 4 100000\n");
+    ASSERT_EQ(::mkfifo((dir + "/fifo").c_str(), 0600), 0);
     struct Case {
         std::vector<std::string> args;
         const char* message;
@@ -105,6 +109,12 @@ TEST_F(Run, BadArgumentsAndFilesGiveOneLineAndStatusTwo) {
         {{"--input", dir + "/bad-input.txt"}, "bad-input.txt:2: unknown command \"wiggle\""},
         {{"--input", dir + "/bad-point.txt"}, "bad-point.txt:1: expected a point"},
         {{"--log", dir + "/no/such/dir/log"}, "cannot be written"},
+        // Input scripts: a drag's moves are limited; only regular files are read, and a FIFO or
+        // a device never blocks the game or fills its memory.
+        {{"--input", dir + "/long-drag.txt"}, "long-drag.txt:1: expected drag P1 P2 N with N from 1 to 3000"},
+        {{"--input", "/dev/zero"}, "/dev/zero: not a regular file"},
+        {{"--input", dir + "/fifo"}, "fifo: not a regular file"},
+        {{"--input", dir}, ": is a folder, not a file"},
     };
     for (const auto& c : cases) {
         auto args = base();
