@@ -85,6 +85,7 @@ TEST_F(World, BrokenSceneFilesGiveOneLineNamingFileObjectAndField) {
         // Nesting is refused before anything walks it.
         {std::string(100000, '[') + std::string(100000, ']'), "screens/S.json: nested deeper than 256 levels"},
         {objectChain(101), "field children: objects nested deeper than 100 levels"},
+        {objectChain(10000), "screens/S.json: nested deeper than 256 levels"},
         // Outside text in messages: escaped, cut short, valid UTF-8.
         {R"([{"name": "A\nB", "colour": 1}])", R"(object A\nB: field colour: unknown field)"},
         {R"([{"name": "A", "components": [{"type": ")" + std::string(100000, 'x') + R"("}]}])",
@@ -152,6 +153,7 @@ TEST_F(World, BrokenIncludesAndAssetsAreReportedToo) {
         // Only regular files are read, and none past the size cap: a FIFO would block the game, a
         // device would be read until memory runs out.
         {"settings.json", "<fifo>", "settings.json: not a regular file"},
+        {"assets.json", "<fifo>", "assets.json: not a regular file"},
         {"screens/Other.json", "<fifo>", "screens/Other.json: not a regular file"},
         {"assets.extra.json", "<zero>", "assets.extra.json: not a regular file"},
         {"screens/Other.json", "<folder>", "screens/Other.json: is a folder, not a file"},

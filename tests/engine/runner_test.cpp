@@ -91,7 +91,7 @@ TEST_F(Run, BadArgumentsAndFilesGiveOneLineAndStatusTwo) {
     ASSERT_EQ(::mkfifo((dir + "/fifo").c_str(), 0600), 0);
     struct Case {
         std::vector<std::string> args;
-        const char* message;
+        std::string message;
     } cases[] = {
         {{"--bogus"}, "unknown argument \"--bogus\""},
         {{"--frames"}, "--frames needs a value"},
@@ -115,6 +115,9 @@ TEST_F(Run, BadArgumentsAndFilesGiveOneLineAndStatusTwo) {
         {{"--input", "/dev/zero"}, "/dev/zero: not a regular file"},
         {{"--input", dir + "/fifo"}, "fifo: not a regular file"},
         {{"--input", dir}, ": is a folder, not a file"},
+        // Outside text in messages stays on one line and is cut short.
+        {{"--screen", "Bad\nName"}, "screen \"Bad\\nName\": no file screens/Bad\\nName.json"},
+        {{"--screen", std::string(100000, 'x')}, "screen \"" + std::string(64, 'x') + "\"...: not a valid screen name"},
     };
     for (const auto& c : cases) {
         auto args = base();
@@ -123,6 +126,7 @@ TEST_F(Run, BadArgumentsAndFilesGiveOneLineAndStatusTwo) {
         EXPECT_EQ(r.status, 2) << c.message;
         EXPECT_NE(r.err.find(c.message), std::string::npos) << r.err;
         EXPECT_EQ(std::count(r.err.begin(), r.err.end(), '\n'), 1) << r.err;
+        EXPECT_LT(r.err.size(), 400u) << r.err.substr(0, 400);
     }
     auto help = runTavernola({"--help"});
     EXPECT_EQ(help.status, 0);
