@@ -1,17 +1,25 @@
-// Screen files: any bytes as a screen of the game's content either load and play a few frames
+// Scene data: any bytes as a screen of the game's content either load and play a few frames
 // under taps and drags, or fail with one line (EngineError). Anything else (a crash, a sanitizer
 // report, another exception, a message on several lines) is a finding.
+//
+// An input is a screen file, or a bundle of scene files in one JSON object,
+//   {"screen": SCREEN, "screens": {"FILE.json": SCREEN, ...}, "templates": {"NAME": TEMPLATE, ...}}
+// whose screens and templates take the place of the game's own for that run (so templates and
+// included screens are fuzzed as well); fuzz/corpus/scene_loader holds the whole game as one.
 //
 // The mutator knows JSON: byte flips alone rarely get past the parser, so most mutations parse
 // the input, change one node (null, extremes, wrong types, empty and short lists, names of other
 // things, dropped and added keys, deeper nesting) and write it back.
 #include <unistd.h>
 
+#include <cctype>
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <map>
+#include <optional>
 #include <random>
 #include <set>
 #include <string>
@@ -35,19 +43,71 @@ using Json = nlohmann::ordered_json;
 // Deep enough for any screen worth mutating, shallow enough that dump() never runs out of stack.
 constexpr int kMutateDepth = 48;
 
+// Taps and drags on every dispenser, the grill, the machine, the plate, the bin and the candy; a
+// frame is 0.25 s, so three customers come, the first seated by frame 16.
+constexpr int kFrames = 100;
+constexpr double kFrameSeconds = 0.25;
+const char* kPlayScript =
+    "2 drag @Dispenser-BunBottom @ServingPlate 2\n"
+    "4 drag @Dispenser-Patty @Grill 2\n"
+    "8 drag @Dispenser-Coffee @CoffeeMaker 2\n"
+    "11 drag @Dispenser-Cheese @ServingPlate 2\n"
+    "18 drag @Grill @ServingPlate 2\n"
+    "22 drag @Dispenser-Soda w -2 0.8 2\n"
+    "25 drag @CandyDispenser w -6 0.8 2\n"
+    "30 drag @CoffeeMaker w 2 0.8 2\n"
+    "34 drag @ServingPlate w 6 0.8 2\n"
+    "38 drag @Dispenser-Bacon @Grill 2\n"
+    "42 drag @Dispenser-Tomato @ServingPlate 2\n"
+    "46 drag @ServingPlate @TrashBin 2\n"
+    "50 touch 1 began @Dispenser-Lettuce\n"
+    "51 touch 1 moved @ServingPlate\n"
+    "52 touch 1 ended @ServingPlate\n"
+    "56 drag @ServingPlate w -2 0.8 2\n"
+    "75 drag @Grill @TrashBin 2\n"
+    "80 tap @CandyDispenser\n"
+    "85 drag @Dispenser-Soda w 6 0.8 2\n";
+
 // A copy of the game's content; the input becomes its screens/Fuzz.json.
 const std::string& contentCopy() {
     static const std::string dir = [] {
         const std::string d = fuzz::scratchDir() + "/content";
         fs::copy(GAME_CONTENT_DIR, d, fs::copy_options::recursive);
-        std::FILE* f = std::fopen((d + "/play.txt").c_str(), "wb");
-        std::fputs("1 tap 640 100\n2 drag 200 80 640 200 3\n7 touch 1 began 900 150\n8 touch 1 moved 100 500\n"
-                   "9 touch 1 ended 100 500\n10 drag 100 100 900 600 2\n",
-                   f);
-        std::fclose(f);
+        std::ofstream(d + "/play.txt") << kPlayScript;
         return d;
     }();
     return dir;
+}
+
+std::string readAll(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+// Files of the content copy replaced for one run, put back when it ends.
+class Overlay {
+public:
+    void write(const std::string& path, const std::string& text) {
+        if (!saved_.count(path)) saved_[path] = fs::exists(path) ? std::optional<std::string>(readAll(path)) : std::nullopt;
+        std::ofstream(path, std::ios::binary) << text;
+    }
+    ~Overlay() {
+        for (const auto& [path, text] : saved_) {
+            if (text) std::ofstream(path, std::ios::binary) << *text;
+            else fs::remove(path);
+        }
+    }
+
+private:
+    std::map<std::string, std::optional<std::string>> saved_;
+};
+
+// A bundle's file name: one plain name, so that a bundle never writes outside the content copy.
+bool plainName(const std::string& n) {
+    if (n.empty() || n.size() > 64 || n[0] == '.') return false;
+    for (char c : n)
+        if (!std::isalnum(static_cast<unsigned char>(c)) && c != '-' && c != '_' && c != '.') return false;
+    return true;
 }
 
 // Words the mutator puts into documents: type names, field names, object keys, template and
@@ -90,15 +150,22 @@ Json parseBounded(const uint8_t* data, size_t size) {
     return j;
 }
 
-// Every node of a document (it was parsed with a bounded depth, so this walk is bounded too).
-void collect(Json& j, std::vector<Json*>& out) {
-    std::vector<Json*> stack{&j};
+// Every node of a document (it was parsed with a bounded depth, so this walk is bounded too), and
+// apart the values of component fields, where most of what the game relies on lives.
+void collect(Json& j, std::vector<Json*>& all, std::vector<Json*>& fieldValues) {
+    std::vector<std::pair<Json*, bool>> stack{{&j, false}};
     while (!stack.empty()) {
-        Json* n = stack.back();
+        auto [n, isFields] = stack.back();
         stack.pop_back();
-        out.push_back(n);
-        if (n->is_structured())
-            for (auto& c : *n) stack.push_back(&c);
+        all.push_back(n);
+        if (n->is_object()) {
+            for (auto it = n->begin(); it != n->end(); ++it) {
+                if (isFields) fieldValues.push_back(&it.value());
+                stack.emplace_back(&it.value(), it.key() == "fields");
+            }
+        } else if (n->is_array()) {
+            for (auto& c : *n) stack.emplace_back(&c, false);
+        }
     }
 }
 
@@ -108,23 +175,55 @@ Json interestingNumber(std::mt19937& rng) {
     return numbers[rng() % std::size(numbers)];
 }
 
+// A name found elsewhere in the document: a reference to the wrong kind of thing.
+Json otherName(const std::vector<Json*>& nodes, std::mt19937& rng) {
+    for (int tries = 0; tries < 16; ++tries)
+        if (const Json* other = nodes[rng() % nodes.size()]; other->is_string()) return *other;
+    return "x";
+}
+
 void mutateNode(Json& root, std::mt19937& rng) {
-    std::vector<Json*> nodes;
-    collect(root, nodes);
-    Json& n = *nodes[rng() % nodes.size()];
+    std::vector<Json*> nodes, fieldValues;
+    collect(root, nodes, fieldValues);
+    Json& n = !fieldValues.empty() && rng() % 3 != 0 ? *fieldValues[rng() % fieldValues.size()] : *nodes[rng() % nodes.size()];
     const auto& w = words();
+    // Half the time a change that fits the node: what code that indexes, counts and follows
+    // references trips over.
+    if (rng() % 2) {
+        if (n.is_array()) {
+            switch (rng() % 5) {
+                case 0: n = Json::array(); return;
+                case 1:
+                    if (!n.empty()) n.erase(n.begin() + static_cast<long>(rng() % n.size()));
+                    return;
+                case 2:
+                    if (!n.empty()) n[rng() % n.size()] = nullptr;
+                    return;
+                case 3:
+                    if (!n.empty()) n.push_back(Json(n[rng() % n.size()]));
+                    return;
+                default:
+                    if (!n.empty()) n[rng() % n.size()] = otherName(nodes, rng);
+                    return;
+            }
+        }
+        if (n.is_number_integer()) {
+            const long long v = n.get<long long>();
+            const long long picks[] = {0, -1, v + 1, v - 1, v * 2, 2147483647};
+            n = picks[rng() % std::size(picks)];
+            return;
+        }
+        if (n.is_string()) {
+            n = rng() % 3 ? otherName(nodes, rng) : Json(nullptr);
+            return;
+        }
+    }
     switch (rng() % 12) {
         case 0: n = nullptr; break;
         case 1: n = interestingNumber(rng); break;
         case 2: n = rng() % 2 ? Json::array() : Json::object(); break;
         case 3: n = w[rng() % w.size()]; break;
-        case 4:  // a name found elsewhere in the document: references to the wrong kind of thing
-            for (int tries = 0; tries < 8; ++tries)
-                if (Json* other = nodes[rng() % nodes.size()]; other->is_string()) {
-                    n = *other;
-                    break;
-                }
-            break;
+        case 4: n = otherName(nodes, rng); break;
         case 5:  // shorter lists
             if (n.is_array() && !n.empty()) n.erase(n.begin() + static_cast<long>(rng() % n.size()));
             else if (n.is_object() && !n.empty()) {
@@ -183,20 +282,29 @@ extern "C" size_t LLVMFuzzerCustomMutator(uint8_t* data, size_t size, size_t max
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const std::string& dir = contentCopy();
-    std::FILE* f = std::fopen((dir + "/screens/Fuzz.json").c_str(), "wb");
-    if (!f) std::abort();
-    std::fwrite(data, 1, size, f);
-    std::fclose(f);
+    Overlay overlay;
+    const Json bundle = parseBounded(data, size);
+    if (bundle.is_object() && bundle.contains("screen")) {
+        overlay.write(dir + "/screens/Fuzz.json", bundle["screen"].dump());
+        for (const char* kind : {"screens", "templates"}) {
+            if (!bundle.contains(kind) || !bundle[kind].is_object()) continue;
+            for (const auto& [name, file] : bundle[kind].items())
+                if (plainName(name) && name != "Fuzz.json")
+                    overlay.write(dir + "/" + kind + "/" + name + (std::string(kind) == "templates" ? ".json" : ""), file.dump());
+        }
+    } else {
+        overlay.write(dir + "/screens/Fuzz.json", std::string(reinterpret_cast<const char*>(data), size));
+    }
     app::Options o;
     o.headless = true;
     o.content = dir;
     o.screen = "Fuzz";
-    o.dt = 0.1;
+    o.dt = kFrameSeconds;
     o.inputFile = dir + "/play.txt";
     try {
         app::Session s(o);
         s.engine().log().keep(false);
-        s.run(12);
+        s.run(kFrames);
         (void)s.dump();
     } catch (const eng::EngineError& e) {
         if (std::strchr(e.what(), '\n')) __builtin_trap();
