@@ -6,7 +6,7 @@
 #include <memory>
 #include <sstream>
 
-#include "app/Runner.h"
+#include "app/Session.h"
 #include "engine/Engine.h"
 #include "engine/scene/Component.h"
 #include "engine/scene/ContentLoader.h"
@@ -114,7 +114,7 @@ BENCHMARK(BM_FrameStep200Objects3Components100Routines)->Unit(benchmark::kMicros
 void BM_Clone1000AndDestroy(benchmark::State& state) {
     Fixture f(0, 0);
     eng::Engine& e = f.session->engine();
-    const eng::Prefab* crate = e.content().prefab("Crate");
+    const eng::Template* crate = e.content().objectTemplate("Crate");
     std::vector<eng::GameObject*> made;
     made.reserve(1000);
     for (auto _ : state) {

@@ -6,9 +6,10 @@
 #include <string>
 #include <vector>
 
-#include "app/Runner.h"
+#include "app/Session.h"
 #include "engine/core/Input.h"
-#include "engine/platform/InputScript.h"
+#include "engine/InputScript.h"
+#include "game/Game.h"
 
 namespace {
 
@@ -19,7 +20,7 @@ app::Session& session() {
         o.headless = true;
         o.content = GAME_CONTENT_DIR;
         o.screen = "Game-qv";
-        auto made = std::make_unique<app::Session>(o);
+        auto made = std::make_unique<app::Session>(o, game::registerGame);
         made->engine().log().keep(false);
         return made;
     }();

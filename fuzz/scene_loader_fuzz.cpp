@@ -27,7 +27,7 @@
 
 #include <nlohmann/json.hpp>
 
-#include "app/Runner.h"
+#include "app/Session.h"
 #include "engine/scene/Bindings.h"
 #include "engine/scene/Registry.h"
 #include "fuzz/FuzzSupport.h"
@@ -302,7 +302,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     o.dt = kFrameSeconds;
     o.inputFile = dir + "/play.txt";
     try {
-        app::Session s(o);
+        app::Session s(o, game::registerGame);
         s.engine().log().keep(false);
         s.run(kFrames);
         (void)s.dump();

@@ -1,7 +1,8 @@
 #!/bin/sh
 # Installs the Debian packages the game builds with (needs root or sudo). Safe to run again.
+# Extra packages may be named as arguments (CI adds clang).
 set -eu
-PACKAGES="cmake make g++ nlohmann-json3-dev libgtest-dev libgmock-dev libbenchmark-dev clang libclang-rt-14-dev"
+PACKAGES="cmake make g++ nlohmann-json3-dev libgtest-dev libgmock-dev libbenchmark-dev clang libclang-rt-14-dev $*"
 missing=""
 for p in $PACKAGES; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing="$missing $p"

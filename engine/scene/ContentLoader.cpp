@@ -420,7 +420,7 @@ void ContentLoader::applyFields(Build& b) {
         auto it = b.byName.find(ref);
         return it == b.byName.end() ? nullptr : it->second;
     };
-    ctx.prefab = [&](const std::string& ref) -> const Prefab* { return prefab(ref); };
+    ctx.objectTemplate = [&](const std::string& ref) -> const Template* { return objectTemplate(ref); };
     for (const auto& d : b.deferred) {
         for (auto it = d.fields->begin(); it != d.fields->end(); ++it) {
             for (const FieldInfo& f : d.type->fields) {
@@ -493,12 +493,13 @@ void ContentLoader::buildScreen(const std::string& name) {
     for (GameObject* r : b.roots) engine_.scene().awakeTree(*r);
 }
 
-const Prefab* ContentLoader::prefab(const std::string& name) {
-    if (auto it = prefabs_.find(name); it != prefabs_.end()) return it->second.get();
-    const std::string shown = oneLine("templates/" + name + ".json");
+const Template* ContentLoader::objectTemplate(const std::string& name) {
+    if (auto it = templates_.find(name); it != templates_.end()) return it->second.get();
+    const std::string file = "templates/" + name + ".json";
+    const std::string shown = oneLine(file);
     if (!safeName(name)) throw FieldError("no template " + quoteToken(name));
     std::error_code ec;
-    if (!fs::is_regular_file(dir_ + "/" + shown, ec)) return nullptr;
+    if (!fs::is_regular_file(dir_ + "/" + file, ec)) return nullptr;
     if (loading_.count(name)) throw EngineError(shown + ": refers to itself through its templates");
     if (loading_.size() >= kMaxTemplateDepth)
         throw EngineError(shown + ": templates refer to templates more than " + std::to_string(kMaxTemplateDepth) + " deep");
@@ -509,11 +510,11 @@ const Prefab* ContentLoader::prefab(const std::string& name) {
         ~Done() { s.erase(n); }
     } done{loading_, name};
 
-    const Json j = parseJsonFile(dir_ + "/" + shown);
+    const Json j = parseJsonFile(dir_ + "/" + file);
     if (!j.is_object() || !j.contains("object")) throw EngineError(shown + ": expected {\"object\": OBJECT}");
     for (auto it = j.begin(); it != j.end(); ++it)
         if (it.key() != "object") throw EngineError(oneLine(shown + ": " + quoteToken(it.key()) + ": unknown field"));
-    auto p = std::make_unique<Prefab>();
+    auto p = std::make_unique<Template>();
     p->name = name;
     std::vector<std::unique_ptr<GameObject>> store;
     Build b;
@@ -526,8 +527,8 @@ const Prefab* ContentLoader::prefab(const std::string& name) {
     // The root owns the whole tree.
     p->root = std::move(store.front());
     for (size_t i = 1; i < store.size(); ++i) p->root->ownedChildren_.push_back(std::move(store[i]));
-    const Prefab* out = p.get();
-    prefabs_[name] = std::move(p);
+    const Template* out = p.get();
+    templates_[name] = std::move(p);
     return out;
 }
 

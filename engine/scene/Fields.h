@@ -6,7 +6,7 @@
 //       f.add("positionDummy", &CustomerController::positionDummy);
 //   }
 // Supported field types: int, double, bool, std::string, Vec3, Color, GameObject* (an object of the
-// same file, by name or path; in the dump its id), const Prefab* (a template, by name),
+// same file, by name or path; in the dump its id), const Template* (a template, by name),
 // const Material*, const Texture*, const AudioClip* (assets, by name), and std::vector of any of them.
 // The same table sets fields from scene data, remaps object references when an object tree is
 // cloned (references into the cloned tree follow to the copy), and writes the dump.
@@ -43,6 +43,7 @@ namespace eng {
 
 class Component;
 class GameObject;
+struct Template;
 using Json = nlohmann::ordered_json;
 
 // A scene-data problem in one field; the loader adds file and object to the message.
@@ -53,7 +54,7 @@ struct FieldError : std::runtime_error {
 // What field loading needs from the loader: object references and assets by name.
 struct FieldContext {
     std::function<GameObject*(const std::string&)> object;
-    std::function<const Prefab*(const std::string&)> prefab;
+    std::function<const Template*(const std::string&)> objectTemplate;
     const AssetTable* assets = nullptr;
 };
 
@@ -67,7 +68,7 @@ void readField(const Json& j, std::string& v, FieldContext&);
 void readField(const Json& j, Vec3& v, FieldContext&);
 void readField(const Json& j, Color& v, FieldContext&);
 void readField(const Json& j, GameObject*& v, FieldContext&);
-void readField(const Json& j, const Prefab*& v, FieldContext&);
+void readField(const Json& j, const Template*& v, FieldContext&);
 void readField(const Json& j, const Material*& v, FieldContext&);
 void readField(const Json& j, const Texture*& v, FieldContext&);
 void readField(const Json& j, const AudioClip*& v, FieldContext&);
@@ -92,7 +93,7 @@ Json writeField(const std::string& v);
 Json writeField(Vec3 v);
 Json writeField(Color v);
 Json writeField(const GameObject* v);
-Json writeField(const Prefab* v);
+Json writeField(const Template* v);
 Json writeField(const Material* v);
 Json writeField(const Texture* v);
 Json writeField(const AudioClip* v);
@@ -128,7 +129,7 @@ inline void remapField(std::vector<GameObject*>& v, const ObjectMap& m) {
 }
 
 // The components on a template's root object (for checks that a template carries a component).
-std::vector<const Component*> rootComponents(const Prefab& p);
+std::vector<const Component*> rootComponents(const Template& p);
 
 // One rule of a component type: "" when it holds for the component, otherwise what is wrong.
 struct FieldCheck {
@@ -173,7 +174,7 @@ public:
     template <class C>
     FieldRules& templatesWith(const char* typeName) {
         return rule([typeName](const V& v) -> std::string {
-            auto has = [](const Prefab* p) {
+            auto has = [](const Template* p) {
                 for (const Component* c : rootComponents(*p))
                     if (dynamic_cast<const C*>(c)) return true;
                 return false;

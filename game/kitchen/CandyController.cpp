@@ -1,12 +1,14 @@
 #include "game/kitchen/CandyController.h"
 
 #include "engine/Engine.h"
+#include "engine/core/Format.h"
 #include "game/common/Sound.h"
 #include "game/common/Vocabulary.h"
 #include "game/kitchen/IngredientsController.h"
 #include "game/kitchen/KitchenInput.h"
 #include "game/shift/MainGameController.h"
 #include "game/shift/TextMeshController.h"
+#include "game/shift/Money.h"
 
 namespace game {
 
@@ -16,7 +18,7 @@ void CandyController::fields(eng::FieldList<CandyController>& f) {
     f.add("ingameCandyIcon", &CandyController::ingameCandyIcon);
     f.add("availableCandyText", &CandyController::availableCandyText);
     f.add("buyMoreCandyBtn", &CandyController::buyMoreCandyBtn);
-    f.add("moneyText", &CandyController::moneyText).required().templatesWith<TextMeshController>("TextMeshController");
+    f.add("moneyText", &CandyController::moneyText).templatesWith<TextMeshController>("TextMeshController");
     f.add("delayTime", &CandyController::delayTime);
     f.add("canCreate", &CandyController::canCreate);
     f.add("canBuyCandy", &CandyController::canBuyCandy);
@@ -63,18 +65,15 @@ void CandyController::managePlayerDrag() {
         purchaseMadeInGesture_ = true;
         log("Bought 5 candy!");
         availableCandy += 5;
-        MainGameController::totalMoneyMade -= 5 * candyPrice;
         playSfx(checkout);
-        if (!moneyText) return;
-        eng::GameObject* text =
-            engine().scene().clone(*moneyText, gameObject().position() + eng::Vec3{3, 0, 0}, {0, 0, 0});
-        if (auto* floating = text->getComponent<TextMeshController>()) floating->myText = "-$" + std::to_string(5 * candyPrice);
+        changeMoney(engine().scene(), -5 * candyPrice, moneyText, gameObject().position() + eng::Vec3{3, 0, 0},
+                    eng::prefixed("-$", 5 * candyPrice));
     }
 }
 
 void CandyController::updateAvailableCandies() {
     if (availableCandyText && availableCandyText->text())
-        availableCandyText->text()->text = "x" + std::to_string(availableCandy);
+        availableCandyText->text()->text = eng::prefixed("x", availableCandy);
     if (buyMoreCandyBtn) buyMoreCandyBtn->setActive(canBuyCandy);
 }
 

@@ -23,7 +23,7 @@ void IngredientsController::fields(eng::FieldList<IngredientsController>& f) {
     // A raw item shows its cooked and burnt looks, [1] and [2] of its beforeAfterMat.
     f.check("needsProcess", [](const IngredientsController& c) -> std::string {
         if (!c.needsProcess || c.factoryID < 1 || c.factoryID > static_cast<int>(c.ingredientsArray.size())) return "";
-        const eng::Prefab* tpl = c.ingredientsArray[c.factoryID - 1];
+        const eng::Template* tpl = c.ingredientsArray[c.factoryID - 1];
         for (const eng::Component* comp : eng::rootComponents(*tpl))
             if (auto* mover = dynamic_cast<const ProductMover*>(comp); mover && mover->beforeAfterMat.size() < 3)
                 return "template \"" + tpl->name + "\" needs 3 entries in ProductMover.beforeAfterMat to be cooked";
@@ -31,7 +31,7 @@ void IngredientsController::fields(eng::FieldList<IngredientsController>& f) {
     });
 }
 
-const eng::Prefab* IngredientsController::chosenTemplate() const {
+const eng::Template* IngredientsController::chosenTemplate() const {
     // Scene data is checked on load; the fields are public and may have been changed since.
     if (factoryID < 1 || factoryID > static_cast<int>(ingredientsArray.size())) return nullptr;
     return ingredientsArray[factoryID - 1];
@@ -64,7 +64,7 @@ void IngredientsController::managePlayerDrag() {
 
 void IngredientsController::createIngredient() {
     if (!canCreate || MainGameController::gameIsFinished || MainGameController::deliveryQueueIsFull) return;
-    const eng::Prefab* tpl = chosenTemplate();
+    const eng::Template* tpl = chosenTemplate();
     if (!tpl) return;
     canCreate = false;
     itemIsInHand = true;
@@ -85,7 +85,7 @@ void IngredientsController::createIngredient() {
 void IngredientsController::createRawIngredient() {
     // A full plate does not matter here: a raw item goes to the grill first.
     if (!canCreate || MainGameController::gameIsFinished) return;
-    const eng::Prefab* tpl = chosenTemplate();
+    const eng::Template* tpl = chosenTemplate();
     if (!tpl) return;
     canCreate = false;
     itemIsInHand = true;

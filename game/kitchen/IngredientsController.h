@@ -14,7 +14,7 @@ namespace game {
 class IngredientsController : public eng::ComponentOf<IngredientsController> {
 public:
     // Templates of all ingredient kinds, indexed by ingredient id - 1.
-    std::vector<const eng::Prefab*> ingredientsArray;
+    std::vector<const eng::Template*> ingredientsArray;
     // The ingredient id this dispenser makes (1-based).
     int factoryID = 0;
     // True: raw items for the grill; false: ready items for the plate.
@@ -43,7 +43,7 @@ private:
     void createIngredient();
     void createRawIngredient();
     // ingredientsArray[factoryID - 1], or null when factoryID picks no entry.
-    const eng::Prefab* chosenTemplate() const;
+    const eng::Template* chosenTemplate() const;
     void playSfx(const eng::AudioClip* _sfx);
     eng::Routine reactivate();
 };

@@ -1,6 +1,7 @@
 #include "game/kitchen/PlateController.h"
 
 #include "engine/Engine.h"
+#include "engine/core/Format.h"
 #include "game/common/Sound.h"
 #include "game/common/Vocabulary.h"
 #include "game/kitchen/IngredientsController.h"
@@ -9,6 +10,7 @@
 #include "game/shift/CustomerController.h"
 #include "game/shift/MainGameController.h"
 #include "game/shift/TextMeshController.h"
+#include "game/shift/Money.h"
 
 namespace game {
 
@@ -28,7 +30,7 @@ void PlateController::fields(eng::FieldList<PlateController>& f) {
     f.add("initialPosition", &PlateController::initialPosition);
     f.add("trashbin", &PlateController::trashbin);
     f.add("trashSfx", &PlateController::trashSfx);
-    f.add("money3dText", &PlateController::money3dText).required().templatesWith<TextMeshController>("TextMeshController");
+    f.add("money3dText", &PlateController::money3dText).templatesWith<TextMeshController>("TextMeshController");
     f.add("_Pos", &PlateController::_Pos);
 }
 
@@ -95,13 +97,8 @@ void PlateController::resetPosition() {
     // Only a plate that still holds ingredients costs anything: after a delivery it is empty.
     if (bin && bin->isCloseEnoughToTrashbin && MainGameController::deliveryQueueItems > 0) {
         playSfx(trashSfx);
-        MainGameController::totalMoneyMade -= MainGameController::globalTrashLoss;
-        if (money3dText) {
-            eng::GameObject* text =
-                engine().scene().clone(*money3dText, trashbin->position() + eng::Vec3{0, 0, -0.8}, {0, 0, 0});
-            if (auto* floating = text->getComponent<TextMeshController>())
-                floating->myText = "- $" + std::to_string(MainGameController::globalTrashLoss);
-        }
+        changeMoney(engine().scene(), -MainGameController::globalTrashLoss, money3dText,
+                    trashbin->position() + eng::Vec3{0, 0, -0.8}, eng::prefixed("- $", MainGameController::globalTrashLoss));
         clearQueue(engine().scene());
     }
     log("Back to where we belong");

@@ -1,14 +1,15 @@
 #include "game/kitchen/ProductMover.h"
 
 #include "engine/Engine.h"
-#include "game/common/Vocabulary.h"
 #include "engine/core/Format.h"
+#include "game/common/Vocabulary.h"
 #include "game/kitchen/GrillController.h"
 #include "game/kitchen/IngredientsController.h"
 #include "game/kitchen/KitchenInput.h"
 #include "game/kitchen/TrashBinController.h"
 #include "game/shift/MainGameController.h"
 #include "game/shift/TextMeshController.h"
+#include "game/shift/Money.h"
 
 namespace game {
 
@@ -41,7 +42,7 @@ void ProductMover::fields(eng::FieldList<ProductMover>& f) {
     f.add("isFinished", &ProductMover::isFinished);
     f.add("minDeliveryDistance", &ProductMover::minDeliveryDistance);
     f.add("tmpPos", &ProductMover::tmpPos);
-    f.add("money3dText", &ProductMover::money3dText).required().templatesWith<TextMeshController>("TextMeshController");
+    f.add("money3dText", &ProductMover::money3dText).templatesWith<TextMeshController>("TextMeshController");
     f.add("myDistance", &ProductMover::myDistance);
     f.add("_Pos", &ProductMover::_Pos);
 }
@@ -247,13 +248,8 @@ eng::Routine ProductMover::discardIngredient() {
         if (input().released()) {
             if (d <= minDeliveryDistance) {
                 bin->playSfx(bin->deleteSfx);
-                MainGameController::totalMoneyMade -= MainGameController::globalTrashLoss;
-                if (money3dText) {
-                    eng::GameObject* text =
-                        engine().scene().clone(*money3dText, trashBin->position() + eng::Vec3{0, 0, -0.8}, {0, 0, 0});
-                    if (auto* floating = text->getComponent<TextMeshController>())
-                        floating->myText = "- $" + std::to_string(MainGameController::globalTrashLoss);
-                }
+                changeMoney(engine().scene(), -MainGameController::globalTrashLoss, money3dText,
+                            trashBin->position() + eng::Vec3{0, 0, -0.8}, eng::prefixed("- $", MainGameController::globalTrashLoss));
                 auto* g = grill->getComponent<GrillController>();
                 g->isEmpty = true;
                 g->isWarm = false;

@@ -50,7 +50,7 @@ eng::Routine SideRequestsController::managePlayerDrag() {
 
 void SideRequestsController::createSideRequest() {
     if (!canCreate || MainGameController::gameIsFinished) return;
-    const eng::Prefab* tpl = chosenTemplate();
+    const eng::Template* tpl = chosenTemplate();
     if (!tpl) return;
     eng::GameObject* item = engine().scene().clone(*tpl, gameObject().position() + eng::Vec3{0, 0, -1}, {0, 180, 0});
     item->setName(tpl->root->name());
@@ -67,7 +67,7 @@ void SideRequestsController::createSideRequest() {
 
 void SideRequestsController::createRawSideRequest() {
     if (!canCreate || MainGameController::gameIsFinished) return;
-    const eng::Prefab* tpl = chosenTemplate();
+    const eng::Template* tpl = chosenTemplate();
     if (!tpl) return;
     eng::GameObject* item = engine().scene().clone(*tpl, gameObject().position() + eng::Vec3{0, 0, -1}, {0, 180, 0});
     item->setName(tpl->root->name() + "-RAW");
@@ -83,7 +83,7 @@ void SideRequestsController::createRawSideRequest() {
     startRoutine(reactivate());
 }
 
-const eng::Prefab* SideRequestsController::chosenTemplate() const {
+const eng::Template* SideRequestsController::chosenTemplate() const {
     // Scene data is checked on load; the fields are public and may have been changed since.
     if (sideReqID < 1 || sideReqID > static_cast<int>(sideRequestsArray.size())) return nullptr;
     return sideRequestsArray[sideReqID - 1];

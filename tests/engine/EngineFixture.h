@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "app/Runner.h"
+#include "app/Session.h"
 #include "engine/scene/Component.h"
 #include "engine/scene/Fields.h"
 #include "engine/scene/Registry.h"
@@ -23,7 +23,7 @@ class Recorder : public eng::ComponentOf<Recorder> {
 public:
     std::string label;
     eng::GameObject* other = nullptr;
-    const eng::Prefab* spawn = nullptr;
+    const eng::Template* spawn = nullptr;
     void awake() override { log(label + " awake"); }
     void start() override { log(label + " start"); }
     void update() override {
@@ -77,7 +77,7 @@ public:
     eng::Vec3 v;
     eng::Color c;
     eng::GameObject* o = nullptr;
-    const eng::Prefab* p = nullptr;
+    const eng::Template* p = nullptr;
     const eng::Material* m = nullptr;
     const eng::AudioClip* a = nullptr;
     std::vector<int> ints;
@@ -115,7 +115,7 @@ private:
 class Checked : public eng::ComponentOf<Checked> {
 public:
     eng::GameObject* target = nullptr;
-    std::vector<const eng::Prefab*> kinds;
+    std::vector<const eng::Template*> kinds;
     int pick = 1;
     double rate = 1;
     static void fields(eng::FieldList<Checked>& f) {
@@ -159,12 +159,14 @@ protected:
     void templ(const std::string& name, const std::string& objectJson) {
         testing_support::writeFile(dir + "/templates/" + name + ".json", "{\"object\": " + objectJson + "}");
     }
-    // Starts a session on screen S.
-    eng::Engine& start(const std::string& objectsJson, app::Options o = {}) {
+    // Starts a session on screen S, headless or on the given backend.
+    eng::Engine& start(const std::string& objectsJson, app::Options o = {},
+                       std::unique_ptr<eng::Platform> backend = nullptr) {
         screen("S", objectsJson);
         o.headless = true;
         o.content = dir;
-        session = std::make_unique<app::Session>(o, registerTestTypes);
+        session = backend ? std::make_unique<app::Session>(o, registerTestTypes, std::move(backend))
+                          : std::make_unique<app::Session>(o, registerTestTypes);
         return session->engine();
     }
     // The log lines (texts only) from frame `from` on.

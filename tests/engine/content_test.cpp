@@ -4,7 +4,7 @@
 #include "engine/Engine.h"
 #include "engine/core/Format.h"
 #include "engine/core/Random.h"
-#include "engine/platform/InputScript.h"
+#include "engine/InputScript.h"
 #include "engine/scene/ContentLoader.h"
 #include "tests/engine/EngineFixture.h"
 

@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "app/Runner.h"
+#include "app/Session.h"
 #include "engine/scene/Bindings.h"
 #include "engine/scene/Registry.h"
 #include "game/Game.h"
@@ -105,9 +105,11 @@ TEST(HostileContent, WhatTheCodeReliesOnIsCheckedOnLoad) {
         {kitchen, "CandyDispenser", "CandyController", "candyGO", nullptr, "object CandyDispenser: field CandyController.candyGO: must be set"},
         {kitchen, "CandyDispenser", "CandyController", "moneyText", "candy",
          "field CandyController.moneyText: template \"candy\" has no TextMeshController"},
-        {kitchen, "ServingPlate", "PlateController", "money3dText", nullptr, "object ServingPlate: field PlateController.money3dText: must be set"},
-        {"templates/ingredient-6.json", "Bacon", "ProductMover", "money3dText", nullptr,
-         "templates/ingredient-6.json: object Bacon: field ProductMover.money3dText: must be set"},
+        // A floating money text may be left out (nothing floats), but what is named must be one.
+        {kitchen, "ServingPlate", "PlateController", "money3dText", "candy",
+         "object ServingPlate: field PlateController.money3dText: template \"candy\" has no TextMeshController"},
+        {"templates/ingredient-6.json", "Bacon", "ProductMover", "money3dText", "sideRequest-1",
+         "templates/ingredient-6.json: object Bacon: field ProductMover.money3dText: template \"sideRequest-1\" has no TextMeshController"},
     };
     ContentCopy content;
     for (const auto& c : cases) {
@@ -121,7 +123,7 @@ TEST(HostileContent, WhatTheCodeReliesOnIsCheckedOnLoad) {
         o.screen = "Game-qv";
         o.content = content.dir;
         try {
-            app::Session s(o);
+            app::Session s(o, game::registerGame);
             s.run(2);
             ADD_FAILURE() << "loaded";
         } catch (const eng::EngineError& e) {

@@ -7,7 +7,8 @@
 //                                                N from 1 to kMaxDragSteps
 // A point P is "X Y" (pixels, origin bottom-left), "w X Y" (world, through the main camera at that
 // frame) or "@NAME" (world position of the first active object so named, at that frame).
-// Every backend can replay a script, so a scripted game can also be watched in a window.
+// The engine owns the script and merges its events after the backend's own in every frame
+// (Engine::setInputScript), so a script drives every backend and can be watched in a window.
 // A script's memory grows with its lines, not with the numbers on them: a drag is kept as one
 // event and its moves are worked out in the frames they fall in.
 #pragma once

@@ -1,0 +1,82 @@
+#include "app/Session.h"
+
+#include <iostream>
+
+#include "app/Dump.h"
+#include "engine/InputScript.h"
+#include "engine/platform/headless/HeadlessPlatform.h"
+#include "engine/prefs/FilePrefStorage.h"
+#include "engine/scene/Bindings.h"
+#include "engine/scene/ContentLoader.h"
+
+namespace app {
+
+namespace {
+std::unique_ptr<eng::Platform> headlessFor(const Options& o) {
+    auto p = std::make_unique<eng::HeadlessPlatform>(o.dt, eng::Vec2{double(o.width), double(o.height)});
+    // Playing without --headless runs here until the window exists: keep the save where the
+    // desktop build will.
+    if (!o.headless && o.prefsFile.empty()) p->defaultStorage = std::make_shared<eng::FilePrefStorage>(eng::FilePrefStorage::defaultPath());
+    return p;
+}
+}  // namespace
+
+Session::Session(const Options& options, const RegisterTypes& registerTypes)
+    : Session(options, registerTypes, headlessFor(options)) {}
+
+Session::Session(const Options& options, const RegisterTypes& registerTypes, std::unique_ptr<eng::Platform> backend)
+    : options_(options), platform_(std::move(backend)) {
+    registry_ = std::make_unique<eng::Registry>();
+    eng::registerBindings(*registry_);
+    if (registerTypes) registerTypes(*registry_);
+    // Shared statics start from their first values in every run, also several runs in one process.
+    registry_->resetForNewRun();
+
+    const std::string content = options_.content.empty() ? TAVERNOLA_DEFAULT_CONTENT : options_.content;
+    engine_ = std::make_unique<eng::Engine>(*platform_, *registry_, content);
+    engine_->random().reseed(options_.seed);
+    engine_->log().keep(true);
+
+    if (!options_.inputFile.empty())
+        engine_->setInputScript(eng::InputScript::parse(eng::readFile(options_.inputFile), options_.inputFile));
+
+    // A named file wins; otherwise the backend's own save (headless: none, a store in memory).
+    std::shared_ptr<eng::PrefStorage> storage = options_.prefsFile.empty()
+        ? platform_->defaultPrefsStorage()
+        : std::make_shared<eng::FilePrefStorage>(options_.prefsFile);
+    if (storage) {
+        eng::PrefStatus st;
+        engine_->setPrefs(eng::PrefStore::open(storage, &st));
+        if (!st.message.empty()) {
+            engine_->log().write(0, "Preferences: " + st.message);
+            std::cerr << "tavernola: " << engine_->prefs().path() << ": " << st.message << '\n';
+        }
+    }
+    for (const auto& [k, v] : options_.intPrefs) engine_->prefs().setInt(k, v);
+    for (const auto& [k, v] : options_.textPrefs) engine_->prefs().setString(k, v);
+
+    std::string screen = options_.screen.empty() ? engine_->setting("startScreen") : options_.screen;
+    if (screen.empty()) throw eng::EngineError(content + "/settings.json: no startScreen");
+    engine_->loadScreenNow(screen);
+}
+
+Session::~Session() = default;
+
+void Session::run(long long n) {
+    for (long long i = 0; i < n && !platform_->quitRequested(); ++i) engine_->step();
+}
+
+std::string Session::dump() { return dumpScene(*engine_); }
+
+std::string Session::logText() const {
+    std::string out;
+    for (const auto& l : engine_->log().lines()) {
+        out += std::to_string(l.frame);
+        out += '\t';
+        out += l.text;
+        out += '\n';
+    }
+    return out;
+}
+
+}  // namespace app
