@@ -22,6 +22,9 @@ bool writeText(const std::string& path, const std::string& text, std::string& er
     }
     return true;
 }
+// The backend this run uses. A window build returns its window here unless --headless is given
+// (engine/platform/README.md); until then playing runs headless too.
+std::unique_ptr<eng::Platform> pickBackend(const Options& o) { return headlessBackend(o); }
 }  // namespace
 
 int runMain(const std::vector<std::string>& args, const RegisterTypes& registerTypes) {
@@ -60,7 +63,7 @@ int runMain(const std::vector<std::string>& args, const RegisterTypes& registerT
             logFile = std::fopen(o.logFile.c_str(), "wb");
             if (!logFile) throw eng::EngineError(o.logFile + ": cannot be written");
         }
-        Session s(o, registerTypes);
+        Session s(o, registerTypes, pickBackend(o));
         // Echo as we go: a run that ends badly still leaves its log behind.
         std::FILE* echo = logFile ? logFile : play ? stdout : nullptr;
         if (echo)

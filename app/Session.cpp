@@ -11,18 +11,12 @@
 
 namespace app {
 
-namespace {
-std::unique_ptr<eng::Platform> headlessFor(const Options& o) {
-    auto p = std::make_unique<eng::HeadlessPlatform>(o.dt, eng::Vec2{double(o.width), double(o.height)});
-    // Playing without --headless runs here until the window exists: keep the save where the
-    // desktop build will.
-    if (!o.headless && o.prefsFile.empty()) p->defaultStorage = std::make_shared<eng::FilePrefStorage>(eng::FilePrefStorage::defaultPath());
-    return p;
+std::unique_ptr<eng::Platform> headlessBackend(const Options& o) {
+    return std::make_unique<eng::HeadlessPlatform>(o.dt, eng::Vec2{double(o.width), double(o.height)}, !o.headless);
 }
-}  // namespace
 
 Session::Session(const Options& options, const RegisterTypes& registerTypes)
-    : Session(options, registerTypes, headlessFor(options)) {}
+    : Session(options, registerTypes, headlessBackend(options)) {}
 
 Session::Session(const Options& options, const RegisterTypes& registerTypes, std::unique_ptr<eng::Platform> backend)
     : options_(options), platform_(std::move(backend)) {

@@ -7,7 +7,6 @@
 #include <deque>
 #include <map>
 
-#include "engine/platform/headless/HeadlessPlatform.h"
 #include "engine/prefs/PrefStorage.h"
 #include "engine/render/DrawList.h"
 #include "tests/engine/EngineFixture.h"
@@ -191,9 +190,8 @@ public:
 
 TEST_F(World, AFailingPreferenceCommitIsTriedAgainWithBackOff) {
     auto storage = std::make_shared<FailingStorage>();
-    auto backend = std::make_unique<eng::HeadlessPlatform>(0.02, eng::Vec2{800, 400});
-    backend->defaultStorage = storage;
-    eng::Engine& e = start("[]", {}, std::move(backend));
+    eng::Engine& e = start("[]");
+    e.setPrefs(eng::PrefStore::open(storage, nullptr));
     e.prefs().setInt("coins", 1);
     session->run(600);
     // Tries 1, 2, 4, ... 256 frames apart: nine in the first 511 frames, then one each 256.
