@@ -35,6 +35,7 @@
 #include <nlohmann/json.hpp>
 
 #include "engine/core/Assets.h"
+#include "engine/core/Format.h"
 #include "engine/core/Math.h"
 
 // Field conversions are free functions named readField / writeField / remapField in namespace eng;
@@ -180,11 +181,11 @@ public:
                 return false;
             };
             if constexpr (std::is_pointer_v<V>) {
-                if (v && !has(v)) return "template \"" + v->name + "\" has no " + typeName;
+                if (v && !has(v)) return "template " + quoteToken(v->name) + " has no " + typeName;
             } else {
                 for (size_t i = 0; i < v.size(); ++i)
                     if (v[i] && !has(v[i]))
-                        return "entry " + std::to_string(i) + ": template \"" + v[i]->name + "\" has no " + typeName;
+                        return "entry " + std::to_string(i) + ": template " + quoteToken(v[i]->name) + " has no " + typeName;
             }
             return "";
         });

@@ -1,6 +1,7 @@
 #include "game/kitchen/IngredientsController.h"
 
 #include "engine/Engine.h"
+#include "engine/core/Format.h"
 #include "game/common/Sound.h"
 #include "game/common/Vocabulary.h"
 #include "game/kitchen/KitchenInput.h"
@@ -26,7 +27,7 @@ void IngredientsController::fields(eng::FieldList<IngredientsController>& f) {
         const eng::Template* tpl = c.ingredientsArray[c.factoryID - 1];
         for (const eng::Component* comp : eng::rootComponents(*tpl))
             if (auto* mover = dynamic_cast<const ProductMover*>(comp); mover && mover->beforeAfterMat.size() < 3)
-                return "template \"" + tpl->name + "\" needs 3 entries in ProductMover.beforeAfterMat to be cooked";
+                return "template " + eng::quoteToken(tpl->name) + " needs 3 entries in ProductMover.beforeAfterMat to be cooked";
         return "";
     });
 }
