@@ -187,9 +187,9 @@ void mutateNode(Json& root, std::mt19937& rng) {
     collect(root, nodes, fieldValues);
     Json& n = !fieldValues.empty() && rng() % 3 != 0 ? *fieldValues[rng() % fieldValues.size()] : *nodes[rng() % nodes.size()];
     const auto& w = words();
-    // Half the time a change that fits the node: what code that indexes, counts and follows
-    // references trips over.
-    if (rng() % 2) {
+    // Mostly a change that fits the node: what code that indexes, counts and follows references
+    // trips over.
+    if (rng() % 4 != 0) {
         if (n.is_array()) {
             switch (rng() % 5) {
                 case 0: n = Json::array(); return;
@@ -262,7 +262,9 @@ extern "C" size_t LLVMFuzzerCustomMutator(uint8_t* data, size_t size, size_t max
     std::mt19937 rng(seed);
     Json j = parseBounded(data, size);
     if (j.is_discarded() || rng() % 10 == 0) return LLVMFuzzerMutate(data, size, maxSize);
-    for (int k = 1 + static_cast<int>(rng() % 3); k > 0; --k) mutateNode(j, rng);
+    // One change at a time: a run that stops at a type error plays nothing, so most changes keep
+    // the types the loader wants and break only what the game relies on.
+    mutateNode(j, rng);
     std::string out;
     try {
         out = j.dump();
@@ -284,7 +286,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const std::string& dir = contentCopy();
     Overlay overlay;
     const Json bundle = parseBounded(data, size);
-    if (bundle.is_object() && bundle.contains("screen")) {
+    const bool isBundle = bundle.is_object() && bundle.contains("screen");
+    if (isBundle) {
         overlay.write(dir + "/screens/Fuzz.json", bundle["screen"].dump());
         for (const char* kind : {"screens", "templates"}) {
             if (!bundle.contains(kind) || !bundle[kind].is_object()) continue;
@@ -308,6 +311,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         (void)s.dump();
     } catch (const eng::EngineError& e) {
         if (std::strchr(e.what(), '\n')) __builtin_trap();
+        // A bundle that does not load is not kept for further mutation: every change made to it
+        // would stop at the same line, and the game behind it would never be played.
+        if (isBundle) return -1;
     }
     return 0;
 }
