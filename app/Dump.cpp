@@ -68,7 +68,9 @@ std::string dumpScene(eng::Engine& e) {
     }
     d["prefs"] = std::move(prefs);
     d["openedUrls"] = e.openedUrls();
-    return d.dump(1) + "\n";
+    // Texts of a preferences file are any bytes but NUL: what is not UTF-8 is written as U+FFFD
+    // rather than failing the dump.
+    return d.dump(1, ' ', false, eng::Json::error_handler_t::replace) + "\n";
 }
 
 }  // namespace app

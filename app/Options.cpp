@@ -4,6 +4,9 @@
 #include <cmath>
 #include <cstdlib>
 
+#include "engine/core/Format.h"
+#include "engine/prefs/PrefStore.h"
+
 namespace app {
 
 const char* const kUsage =
@@ -55,8 +58,9 @@ std::optional<Options> parseArgs(const std::vector<std::string>& args, std::stri
     Options o;
     for (size_t i = 0; i < args.size(); ++i) {
         const std::string& a = args[i];
+        // Every option that takes a value refuses an empty one alike: "" never means "not given".
         auto value = [&](std::string& out) {
-            if (i + 1 >= args.size()) {
+            if (i + 1 >= args.size() || args[i + 1].empty()) {
                 error = a + " needs a value";
                 return false;
             }
@@ -73,45 +77,51 @@ std::optional<Options> parseArgs(const std::vector<std::string>& args, std::stri
         else if (a == "--version") o.version = true;
         else if (a == "--screen") {
             if (!value(o.screen)) return std::nullopt;
-            if (o.screen.empty()) return bad("--screen needs a screen name");
         } else if (a == "--content") {
             if (!value(o.content)) return std::nullopt;
         } else if (a == "--seed") {
             long long n;
             if (!value(v)) return std::nullopt;
-            if (!parseInt(v, 0, 9223372036854775807LL, n)) return bad("--seed expects a whole number, got \"" + v + "\"");
+            if (!parseInt(v, 0, 9223372036854775807LL, n)) return bad("--seed expects a whole number, got " + eng::quoteToken(v));
             o.seed = static_cast<unsigned long long>(n);
         } else if (a == "--dt") {
             if (!value(v)) return std::nullopt;
             if (!parseReal(v, o.dt) || o.dt <= 0 || o.dt > 1)
-                return bad("--dt expects seconds above 0 and at most 1, got \"" + v + "\"");
+                return bad("--dt expects seconds above 0 and at most 1, got " + eng::quoteToken(v));
         } else if (a == "--frames") {
             long long n;
             if (!value(v)) return std::nullopt;
-            if (!parseInt(v, 0, 1000000000, n)) return bad("--frames expects a count from 0, got \"" + v + "\"");
+            if (!parseInt(v, 0, 1000000000, n)) return bad("--frames expects a count from 0, got " + eng::quoteToken(v));
             o.frames = n;
         } else if (a == "--size") {
             if (!value(v)) return std::nullopt;
             const auto x = v.find('x');
             long long w, h;
             if (x == std::string::npos || !parseInt(v.substr(0, x), 16, 16384, w) || !parseInt(v.substr(x + 1), 16, 16384, h))
-                return bad("--size expects WxH in pixels (16 to 16384), got \"" + v + "\"");
+                return bad("--size expects WxH in pixels (16 to 16384), got " + eng::quoteToken(v));
             o.width = static_cast<int>(w);
             o.height = static_cast<int>(h);
         } else if (a == "--prefs") {
             if (!value(o.prefsFile)) return std::nullopt;
-            if (o.prefsFile.empty()) return bad("--prefs needs a file");
         } else if (a == "--pref" || a == "--pref-text") {
             if (!value(v)) return std::nullopt;
             const auto eq = v.find('=');
-            if (eq == std::string::npos || eq == 0) return bad(a + " expects KEY=VALUE, got \"" + v + "\"");
+            if (eq == std::string::npos || eq == 0) return bad(a + " expects KEY=VALUE, got " + eng::quoteToken(v));
             const std::string key = v.substr(0, eq), val = v.substr(eq + 1);
+            // What the store would not keep is refused here, not dropped without a word later.
+            if (key.size() > eng::kMaxPrefKeyBytes)
+                return bad(a + ": key " + eng::quoteToken(key) + " is longer than " + std::to_string(eng::kMaxPrefKeyBytes) + " bytes");
+            if (!eng::validUtf8(key)) return bad(a + ": key " + eng::quoteToken(key) + " is not valid UTF-8");
             if (a == "--pref") {
                 long long n;
                 if (!parseInt(val, -2147483648LL, 2147483647LL, n))
-                    return bad("--pref expects KEY=INT (32-bit), got \"" + v + "\"");
+                    return bad("--pref expects KEY=INT (32-bit), got " + eng::quoteToken(v));
                 o.intPrefs.emplace_back(key, static_cast<int>(n));
             } else {
+                if (val.size() > eng::kMaxPrefTextBytes)
+                    return bad("--pref-text: the text of " + eng::quoteToken(key) + " is longer than " +
+                               std::to_string(eng::kMaxPrefTextBytes) + " bytes");
+                if (!eng::validUtf8(val)) return bad("--pref-text: the text of " + eng::quoteToken(key) + " is not valid UTF-8");
                 o.textPrefs.emplace_back(key, val);
             }
         } else if (a == "--input") {
@@ -123,7 +133,7 @@ std::optional<Options> parseArgs(const std::vector<std::string>& args, std::stri
         } else if (a == "--screenshot") {
             if (!value(o.screenshotFile)) return std::nullopt;
         } else {
-            error = "unknown argument \"" + a + "\" (see --help)";
+            error = "unknown argument " + eng::quoteToken(a) + " (see --help)";
             return std::nullopt;
         }
     }

@@ -4,6 +4,7 @@
 #include <iostream>
 
 #include "app/Options.h"
+#include "engine/core/Format.h"
 
 namespace app {
 
@@ -49,6 +50,14 @@ int runMain(const std::vector<std::string>& args, const RegisterTypes& registerT
         return 2;
     }
     std::FILE* logFile = nullptr;
+    // A log file that failed a write (a full disk, say): the run ends and says so.
+    auto logFailed = [&] { return logFile && std::ferror(logFile); };
+    auto closeLog = [&] {
+        const bool ok = logFile && std::fflush(logFile) == 0 && !std::ferror(logFile);
+        const bool closed = logFile && std::fclose(logFile) == 0;
+        logFile = nullptr;
+        return ok && closed;
+    };
     try {
         if (!o.logFile.empty()) {
             logFile = std::fopen(o.logFile.c_str(), "wb");
@@ -60,22 +69,28 @@ int runMain(const std::vector<std::string>& args, const RegisterTypes& registerT
         if (echo)
             for (const auto& l : s.engine().log().lines()) std::fprintf(echo, "%lld\t%s\n", l.frame, l.text.c_str());
         s.engine().log().echoTo(echo);
+        // A headless run whose preferences cannot be saved ends with the reason: its result would
+        // say nothing about what a player keeps. (Playing, the log says so and the store tries
+        // again with back-off, the last good save kept on disk.)
+        std::string prefsError;
+        if (o.headless)
+            s.engine().onPrefsError = [&](const std::string& message) {
+                if (prefsError.empty()) prefsError = message;
+            };
         const long long frames = o.frames >= 0 ? o.frames : 3000;
-        s.run(frames);
+        for (long long f = 0; f < frames && !s.platform().quitRequested() && prefsError.empty() && !logFailed(); ++f) s.run(1);
         s.engine().log().echoTo(nullptr);
-        if (logFile) {
-            std::fclose(logFile);
-            logFile = nullptr;
-        }
+        if (logFile && !closeLog()) throw eng::EngineError(o.logFile + ": cannot be written");
+        if (!prefsError.empty()) throw eng::EngineError(prefsError);
         if (!o.dumpFile.empty() && !writeText(o.dumpFile, s.dump(), error)) throw eng::EngineError(error);
     } catch (const eng::EngineError& e) {
         if (logFile) std::fclose(logFile);
-        std::cerr << "tavernola: " << e.what() << '\n';
+        std::cerr << "tavernola: " << eng::oneLine(e.what()) << '\n';
         return 2;
     } catch (const std::exception& e) {
         // Not the user's doing: a fault of the game itself.
         if (logFile) std::fclose(logFile);
-        std::cerr << "tavernola: internal error: " << e.what() << '\n';
+        std::cerr << "tavernola: internal error: " << eng::oneLine(e.what()) << '\n';
         return 1;
     }
     return 0;

@@ -41,6 +41,8 @@ Session::Session(const Options& options, const RegisterTypes& registerTypes, std
     if (storage) {
         eng::PrefStatus st;
         engine_->setPrefs(eng::PrefStore::open(storage, &st));
+        // A store that cannot be saved at all is a file error like any other.
+        if (st.refused) throw eng::EngineError(st.message);
         if (!st.message.empty()) {
             engine_->log().write(0, "Preferences: " + st.message);
             std::cerr << "tavernola: " << engine_->prefs().path() << ": " << st.message << '\n';

@@ -98,8 +98,10 @@ void Engine::step() {
     }
     platform_.present(frame);
 
-    // 9. Preferences: whatever this frame wrote is on disk before the next frame.
-    if (prefs_.dirty()) {
+    // 9. Preferences: whatever this frame wrote is on disk before the next frame. After a failed
+    // commit the next try waits 1, 2, 4, ... frames (at most kMaxPrefsRetryFrames), so a store
+    // that cannot be written does not cost a full commit in every frame.
+    if (prefs_.dirty() && time_.frame >= prefsRetryFrame_) {
         const PrefStatus st = prefs_.commit();
         if (!st.ok) {
             if (st.message != lastPrefsError_) {
@@ -107,8 +109,12 @@ void Engine::step() {
                 if (onPrefsError) onPrefsError(st.message);
             }
             lastPrefsError_ = st.message;
+            prefsRetryDelay_ = std::clamp(2 * prefsRetryDelay_, 1LL, kMaxPrefsRetryFrames);
+            prefsRetryFrame_ = time_.frame + prefsRetryDelay_;
         } else {
             lastPrefsError_.clear();
+            prefsRetryDelay_ = 0;
+            prefsRetryFrame_ = 0;
         }
     }
 

@@ -7,7 +7,8 @@
 //   7. destroys take effect (those due)
 //   8. audio playback advances (unscaled time); the backend presents the frame: the draw list
 //      (engine/render/DrawList.h) and the voices (engine/audio/Voices.h)
-//   9. the preference store commits what this frame wrote
+//   9. the preference store commits what this frame wrote (after a failure: tries again with
+//      back-off, 1, 2, 4, ... frames apart)
 //  10. a requested screen load takes effect (the new screen's first frame is the next step)
 #pragma once
 
@@ -95,8 +96,10 @@ public:
     // Ray cast from the main camera through a screen point.
     RayHit raycastScreen(Vec2 p) const { return scene_.raycast(screenRay(p)); }
 
-    // Called when a preference commit fails (a message is also written to the log).
+    // Called when a preference commit fails with a new message (it is also written to the log).
     std::function<void(const std::string&)> onPrefsError;
+    // Longest wait, in frames, before a failed preference commit is tried again.
+    static constexpr long long kMaxPrefsRetryFrames = 256;
     // A setting from settings.json ("" when absent).
     std::string setting(const std::string& key) const;
 
@@ -127,6 +130,9 @@ private:
     int lastId_ = 0;
     std::string lastPrefsError_;
     std::vector<std::string> openedUrls_;
+    // Back-off after failed commits: the frame of the next try and the wait that led to it.
+    long long prefsRetryFrame_ = 0;
+    long long prefsRetryDelay_ = 0;
 };
 
 }  // namespace eng

@@ -1,9 +1,11 @@
 #include "engine/InputScript.h"
 
+#include <algorithm>
 #include <cmath>
 #include <sstream>
 
 #include "engine/Engine.h"
+#include "engine/core/Format.h"
 
 namespace eng {
 
@@ -46,7 +48,7 @@ InputScript InputScript::parse(const std::string& text, const std::string& fileN
         if (w.empty()) continue;
         if (w.size() < 2) fail("expected FRAME COMMAND ARGS");
         long long frame = 0;
-        if (!toInteger(w[0], frame, 0, 1000000000)) fail("bad frame number \"" + w[0] + "\"");
+        if (!toInteger(w[0], frame, 0, 1000000000)) fail("bad frame number " + quoteToken(w[0]));
         const std::string& cmd = w[1];
         size_t at = 2;
         auto point = [&]() {
@@ -68,10 +70,11 @@ InputScript InputScript::parse(const std::string& text, const std::string& fileN
             return p;
         };
         auto done = [&]() {
-            if (at != w.size()) fail("unexpected \"" + w[at] + "\"");
+            if (at != w.size()) fail("unexpected " + quoteToken(w[at]));
         };
         auto& list = script.frames_;
         Step s;
+        s.line = lineNo;
         if (cmd == "down" || cmd == "move" || cmd == "up") {
             s.kind = cmd == "down" ? InputEvent::PointerDown : cmd == "move" ? InputEvent::PointerMove : InputEvent::PointerUp;
             s.from = s.to = point();
@@ -86,7 +89,7 @@ InputScript InputScript::parse(const std::string& text, const std::string& fileN
                                                                      {"ended", TouchPhase::Ended},
                                                                      {"canceled", TouchPhase::Canceled}};
             auto ph = phases.find(w[3]);
-            if (ph == phases.end()) fail("unknown touch phase \"" + w[3] + "\"");
+            if (ph == phases.end()) fail("unknown touch phase " + quoteToken(w[3]));
             at = 4;
             s.kind = InputEvent::TouchEvent;
             s.touchId = static_cast<int>(id);
@@ -110,32 +113,55 @@ InputScript InputScript::parse(const std::string& text, const std::string& fileN
             const ScriptPoint a = point();
             const ScriptPoint b = point();
             long long n = 0;
-            if (at >= w.size() || !toInteger(w[at], n, 1, 100000)) fail("expected drag P1 P2 N with N >= 1");
+            if (at >= w.size() || !toInteger(w[at], n, 1, kMaxDragSteps))
+                fail("expected drag P1 P2 N with N from 1 to " + std::to_string(kMaxDragSteps));
             ++at;
             done();
             s.from = a;
             s.to = b;
-            s.kind = InputEvent::PointerDown;
-            s.t = 0;
-            list[frame].push_back(s);
-            for (long long i = 1; i <= n; ++i) {
-                s.kind = InputEvent::PointerMove;
-                s.t = static_cast<double>(i) / static_cast<double>(n);
-                list[frame + i].push_back(s);
-            }
-            s.kind = InputEvent::PointerUp;
-            s.t = 1;
-            list[frame + n + 1].push_back(s);
-        } else {
-            fail("unknown command \"" + cmd + "\"");
+            script.drags_.push_back({frame, n, s});
+                } else {
+            fail("unknown command " + quoteToken(cmd));
         }
     }
+    for (const auto& [frame, steps] : script.frames_) script.lastFrame_ = std::max(script.lastFrame_, frame);
+    for (const Drag& d : script.drags_) script.lastFrame_ = std::max(script.lastFrame_, d.frame + d.steps + 1);
+    std::stable_sort(script.drags_.begin(), script.drags_.end(), [](const Drag& x, const Drag& y) { return x.frame < y.frame; });
     return script;
 }
 
+std::size_t InputScript::storedEvents() const {
+    std::size_t n = drags_.size();
+    for (const auto& [frame, steps] : frames_) n += steps.size();
+    return n;
+}
+
 void InputScript::eventsFor(Engine& engine, long long frame, std::vector<InputEvent>& out) const {
-    auto it = frames_.find(frame);
-    if (it == frames_.end()) return;
+    // This frame's steps: the plain events, and one of each drag under way, in line order.
+    std::vector<std::pair<const Step*, double>> due;
+    std::vector<InputEvent::Kind> kinds;
+    if (auto it = frames_.find(frame); it != frames_.end())
+        for (const Step& s : it->second) {
+            due.emplace_back(&s, s.t);
+            kinds.push_back(s.kind);
+        }
+    auto first = std::lower_bound(drags_.begin(), drags_.end(), frame - kMaxDragSteps - 1,
+                                  [](const Drag& d, long long f) { return d.frame < f; });
+    for (auto d = first; d != drags_.end() && d->frame <= frame; ++d) {
+        const long long k = frame - d->frame;
+        if (k > d->steps + 1) continue;
+        const InputEvent::Kind kind = k == 0 ? InputEvent::PointerDown : k <= d->steps ? InputEvent::PointerMove : InputEvent::PointerUp;
+        due.emplace_back(&d->step, k > d->steps ? 1.0 : static_cast<double>(k) / static_cast<double>(d->steps));
+        kinds.push_back(kind);
+    }
+    std::vector<size_t> order(due.size());
+    for (size_t i = 0; i < order.size(); ++i) order[i] = i;
+    std::stable_sort(order.begin(), order.end(), [&](size_t x, size_t y) { return due[x].first->line < due[y].first->line; });
+    for (size_t i : order) emit(engine, frame, *due[i].first, kinds[i], due[i].second, out);
+}
+
+void InputScript::emit(Engine& engine, long long frame, const Step& s, InputEvent::Kind kind, double t,
+                       std::vector<InputEvent>& out) const {
     auto resolve = [&](const ScriptPoint& p, Vec2& px) {
         switch (p.kind) {
             case ScriptPoint::Pixels:
@@ -156,21 +182,19 @@ void InputScript::eventsFor(Engine& engine, long long frame, std::vector<InputEv
         }
         return false;
     };
-    for (const Step& s : it->second) {
-        InputEvent e;
-        e.kind = s.kind;
-        e.touchId = s.touchId;
-        e.phase = s.phase;
-        e.key = s.key;
-        if (s.kind != InputEvent::KeyDown && s.kind != InputEvent::KeyUp) {
-            Vec2 a, b;
-            if (!resolve(s.from, a)) continue;
-            if (s.t <= 0) b = a;
-            else if (!resolve(s.to, b)) continue;
-            e.position = {a.x + (b.x - a.x) * s.t, a.y + (b.y - a.y) * s.t};
-        }
-        out.push_back(e);
+    InputEvent e;
+    e.kind = kind;
+    e.touchId = s.touchId;
+    e.phase = s.phase;
+    e.key = s.key;
+    if (kind != InputEvent::KeyDown && kind != InputEvent::KeyUp) {
+        Vec2 a, b;
+        if (!resolve(s.from, a)) return;
+        if (t <= 0) b = a;
+        else if (!resolve(s.to, b)) return;
+        e.position = {a.x + (b.x - a.x) * t, a.y + (b.y - a.y) * t};
     }
+    out.push_back(e);
 }
 
 }  // namespace eng

@@ -5,7 +5,7 @@
 #                               built from assets/ with -DTAVERNOLA_ASSETS=ON)
 # Other arguments name extra packages (CI adds clang).
 set -eu
-PACKAGES="cmake make g++ nlohmann-json3-dev libgtest-dev libgmock-dev libbenchmark-dev"
+PACKAGES="cmake make g++ nlohmann-json3-dev libgtest-dev libgmock-dev libbenchmark-dev clang libclang-rt-14-dev"
 WINDOW_PACKAGES="librsvg2-bin fonts-comfortaa libstb-dev"
 for arg in "$@"; do
   case "$arg" in

@@ -1,6 +1,7 @@
 // Number texts as the game shows them.
 #pragma once
 
+#include <cstddef>
 #include <string>
 #include <string_view>
 
@@ -15,5 +16,16 @@ int roundHalfEven(double v);
 // A label and an integer ("$", 25 -> "$25"; "x", 3 -> "x3"). Prefer it to "literal" +
 // std::to_string(n), which GCC 12's optimiser misreads as an overflow (-Wstringop-overflow).
 std::string prefixed(std::string_view label, long long v);
+
+// Longest part of an outside token that messages quote; the rest is cut and marked "...".
+inline constexpr std::size_t kQuotedMax = 64;
+// An outside token for a one-line message: in double quotes, cut after `max` bytes, with quotes,
+// backslashes, control bytes and bytes that are not UTF-8 written as \", \\, \n, \xNN.
+std::string quoteToken(std::string_view token, std::size_t max = kQuotedMax);
+// A whole message kept to one line: control bytes and bytes that are not UTF-8 escaped as in
+// quoteToken(), cut after `max` bytes.
+std::string oneLine(std::string_view text, std::size_t max = 512);
+// True when `s` is well-formed UTF-8 (no overlong forms, surrogates or code points past U+10FFFF).
+bool validUtf8(std::string_view s);
 
 }  // namespace eng

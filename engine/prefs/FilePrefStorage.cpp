@@ -16,6 +16,13 @@ namespace {
 
 std::string errText(int err) { return std::generic_category().message(err); }
 
+PrefStorage::Read refusedRead(std::string why) {
+    PrefStorage::Read r;
+    r.kind = PrefStorage::Read::Refused;
+    r.why = std::move(why);
+    return r;
+}
+
 PrefStorage::Read damagedRead(std::string why) {
     PrefStorage::Read r;
     r.kind = PrefStorage::Read::Damaged;
@@ -55,22 +62,33 @@ PrefStatus failure(const std::string& what, int err) {
     return {false, printableText("prefs: " + what + ": " + errText(err))};
 }
 
-// Moves `file` to the first free `base + ".damaged-N"`; returns that name, or "" with `err` set.
-// A hard link claims the name without ever replacing an existing file; what cannot be linked
-// (a folder, say) is renamed after checking that the name is free.
-std::string moveAside(const std::string& file, const std::string& base, int& err) {
-    for (int n = 1; n < 100000; ++n) {
+// What is at `file` when it is there but not a regular file ("a symbolic link", ...); "" else.
+std::string notOurs(const std::string& file) {
+    struct stat st {};
+    if (::lstat(file.c_str(), &st) != 0 || S_ISREG(st.st_mode)) return "";
+    if (S_ISLNK(st.st_mode)) return "a symbolic link";
+    if (S_ISDIR(st.st_mode)) return "a folder";
+    return "not a regular file";
+}
+
+// Moves the regular file `file` to the first free `base + ".damaged-N"` from `next` on; returns
+// that name, or "" with `err` set. A hard link claims the name without ever replacing an
+// existing file; anything but a regular file is never moved.
+std::string moveAside(const std::string& file, const std::string& base, int& next, int& err) {
+    if (!notOurs(file).empty()) {
+        err = EPERM;
+        return "";
+    }
+    for (int n = std::max(next, 1); n < 1000000; ++n) {
         const std::string aside = base + ".damaged-" + std::to_string(n);
         if (::link(file.c_str(), aside.c_str()) == 0) {
+            next = n + 1;
             if (::unlink(file.c_str()) == 0) return aside;
             err = errno;
             ::unlink(aside.c_str());
             return "";
         }
         if (errno == EEXIST) continue;
-        struct stat st {};
-        if (::lstat(aside.c_str(), &st) == 0) continue;
-        if (errno == ENOENT && ::rename(file.c_str(), aside.c_str()) == 0) return aside;
         err = errno;
         return "";
     }
@@ -97,9 +115,11 @@ std::string FilePrefStorage::name(Slot slot) const { return slot == Slot::Newest
 
 PrefStorage::Read FilePrefStorage::read(Slot slot, std::size_t maxBytes) {
     const std::string file = name(slot);
-    const int fd = ::open(file.c_str(), O_RDONLY | O_CLOEXEC);
+    // No link is followed and a FIFO does not block the open; the descriptor tells what it is.
+    const int fd = ::open(file.c_str(), O_RDONLY | O_NONBLOCK | O_NOFOLLOW | O_CLOEXEC);
     if (fd < 0) {
         if (errno == ENOENT || errno == ENOTDIR) return {};
+        if (std::string what = notOurs(file); !what.empty()) return refusedRead(what);
         return damagedRead("unreadable: " + errText(errno));
     }
     std::string bytes;
@@ -109,7 +129,7 @@ PrefStorage::Read FilePrefStorage::read(Slot slot, std::size_t maxBytes) {
         err = errno;
     } else if (!S_ISREG(st.st_mode)) {
         ::close(fd);
-        return damagedRead("not a regular file");
+        return refusedRead(S_ISDIR(st.st_mode) ? "a folder" : "not a regular file");
     } else if (static_cast<std::size_t>(st.st_size) > maxBytes) {
         ::close(fd);
         return damagedRead("too large (" + std::to_string(st.st_size) + " bytes)");
@@ -142,7 +162,7 @@ PrefStorage::Read FilePrefStorage::read(Slot slot, std::size_t maxBytes) {
 std::string FilePrefStorage::keepAside(Slot slot, std::string& error) {
     const std::string file = name(slot);
     int err = 0;
-    const std::string aside = moveAside(file, path_, err);
+    const std::string aside = moveAside(file, path_, nextAside_, err);
     if (aside.empty()) {
         error = errText(err);
         pendingAside_.push_back(file);
@@ -158,7 +178,7 @@ PrefStatus FilePrefStorage::write(std::string_view bytes) {
         const std::string& file = pendingAside_.back();
         if (::lstat(file.c_str(), &st) == 0) {
             int err = 0;
-            if (moveAside(file, path_, err).empty()) return failure("cannot move the damaged " + file + " aside", err);
+            if (moveAside(file, path_, nextAside_, err).empty()) return failure("cannot move the damaged " + file + " aside", err);
         } else if (errno != ENOENT) {
             return failure("cannot look at the damaged " + file, errno);
         }
@@ -168,6 +188,11 @@ PrefStatus FilePrefStorage::write(std::string_view bytes) {
     const std::string tmp = path_ + ".tmp";
     const std::string prevTmp = path_ + ".prev.tmp";
     const std::string prev = path_ + ".prev";
+    // What the store did not write is never replaced: a link, a folder or a device in the place
+    // of either generation stops the write before anything changes.
+    for (const std::string& file : {path_, prev})
+        if (std::string what = notOurs(file); !what.empty())
+            return {false, printableText("prefs: " + file + " is " + what + ", not a preferences file; left alone")};
 
     if (::unlink(tmp.c_str()) != 0 && errno != ENOENT) return failure("cannot clear the old " + tmp, errno);
     const int fd = ::open(tmp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);

@@ -10,6 +10,10 @@
 // Aside: a damaged file is renamed to `path + ".damaged-N"`, the first N not yet taken; a hard
 // link claims the name, so nothing is ever overwritten.
 //
+// Only regular files are the store's: a folder, a device, a FIFO or a symbolic link at `path` or
+// `path + ".prev"` is refused (read without following a link and without blocking, checked on
+// the opened descriptor); it is never read, moved aside or replaced, and every write fails.
+//
 // The folder of `path` must exist: the storage never creates folders (a write then fails with a
 // message). It needs a POSIX filesystem with hard links and atomic rename. One process at a time
 // may own a store; there is no locking between processes.
@@ -39,6 +43,8 @@ private:
     // Damaged files that could not be moved aside yet; write() moves them first, so they are
     // never overwritten or linked.
     std::vector<std::string> pendingAside_;
+    // The next ".damaged-N" to try: a folder with many of them is not searched from 1 each time.
+    int nextAside_ = 1;
 };
 
 }  // namespace eng

@@ -5,7 +5,9 @@
 // the fall back to the previous generation, and its messages.
 //
 // A storage holds two generations of one snapshot, the newest and the one before it, and:
-//   - reads either as bytes, or says it is missing, or damaged with a reason;
+//   - reads either as bytes, or says it is missing, or damaged with a reason, or refuses a place
+//     that holds something it did not write (a folder, a device, a FIFO, a link): such a thing is
+//     never read, moved or replaced, and the store is not opened;
 //   - moves a damaged one aside under a name never used before (nothing is overwritten), and
 //     when it cannot, keeps trying first thing in the next write (which fails while it cannot);
 //   - writes a new newest generation all or nothing, the old newest becoming the previous one;
@@ -22,6 +24,9 @@ namespace eng {
 struct PrefStatus {
     bool ok = true;
     std::string message;
+    // The storage's place holds something that is not a snapshot (see Read::Refused): the store
+    // was not opened, keeps nothing and fails every commit. The caller stops with the message.
+    bool refused = false;
 };
 
 class PrefStorage {
@@ -30,9 +35,9 @@ public:
     enum class Slot { Newest, Previous };
     // What reading a generation found.
     struct Read {
-        enum Kind { Missing, Bytes, Damaged } kind = Missing;
+        enum Kind { Missing, Bytes, Damaged, Refused } kind = Missing;
         std::string bytes;  // Bytes: the snapshot as written
-        std::string why;    // Damaged: what is wrong ("unreadable: ...", "too large", ...)
+        std::string why;    // Damaged, Refused: what is wrong ("unreadable: ...", "not a regular file", ...)
     };
 
     virtual ~PrefStorage() = default;

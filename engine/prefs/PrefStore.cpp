@@ -16,8 +16,10 @@ namespace eng {
 
 namespace {
 
-constexpr std::size_t kMaxKeyBytes = 256;
-constexpr std::size_t kMaxTextBytes = 4096;
+using eng::kMaxPrefKeyBytes;
+using eng::kMaxPrefTextBytes;
+constexpr std::size_t kMaxKeyBytes = kMaxPrefKeyBytes;
+constexpr std::size_t kMaxTextBytes = kMaxPrefTextBytes;
 constexpr std::size_t kMaxKeys = 4096;
 constexpr std::size_t kMaxFileBytes = 1u << 20;
 // Room for the header line ("TAVPREFS 1 xxxxxxxx 1048576\n" is 28 bytes).
@@ -158,7 +160,7 @@ std::string serialize(const ValueMap& values, std::size_t worstBody) {
 }
 
 struct Generation {
-    enum class Kind { Missing, Good, Damaged } kind = Kind::Missing;
+    enum class Kind { Missing, Good, Damaged, Refused } kind = Kind::Missing;
     ValueMap values;
     std::size_t worstBody = 0;
     std::string why;  // what is wrong with a damaged file
@@ -246,6 +248,12 @@ Generation readGeneration(PrefStorage& storage, PrefStorage::Slot slot) {
     PrefStorage::Read r = storage.read(slot, kMaxFileBytes);
     if (r.kind == PrefStorage::Read::Missing) return {};
     if (r.kind == PrefStorage::Read::Damaged) return damaged(std::move(r.why));
+    if (r.kind == PrefStorage::Read::Refused) {
+        Generation g;
+        g.kind = Generation::Kind::Refused;
+        g.why = std::move(r.why);
+        return g;
+    }
     return parse(r.bytes);
 }
 
@@ -274,13 +282,22 @@ PrefStore PrefStore::open(std::shared_ptr<PrefStorage> storage, PrefStatus* stat
     const std::string prevPath = storage->name(Slot::Previous);
 
     Generation newest = readGeneration(*storage, Slot::Newest);
+    Generation prev;
+    if (newest.kind != Generation::Kind::Good) prev = readGeneration(*storage, Slot::Previous);
+    // Something the store did not write in the place of a generation: not opened, left alone.
+    for (const auto& [g, name] : {std::pair{&newest, path}, std::pair{&prev, prevPath}}) {
+        if (g->kind != Generation::Kind::Refused) continue;
+        result = {false, printableText("prefs: " + name + " is " + g->why + ", not a preferences file; left alone"), true};
+        store.refused_ = result.message;
+        if (status) *status = result;
+        return store;
+    }
     if (newest.kind == Generation::Kind::Good) {
         store.values_ = std::move(newest.values);
         store.worstBody_ = newest.worstBody;
         if (status) *status = result;
         return store;
     }
-    Generation prev = readGeneration(*storage, Slot::Previous);
     if (newest.kind == Generation::Kind::Missing && prev.kind == Generation::Kind::Missing) {
         if (status) *status = result;  // a new store
         return store;
@@ -396,6 +413,7 @@ PrefStatus PrefStore::commit() {
         return {};
     }
     if (!dirty_) return {};
+    if (!refused_.empty()) return {false, refused_, true};
 
     const PrefStatus st = storage_->write(serialize(values_, worstBody_));
     if (st.ok) dirty_ = false;

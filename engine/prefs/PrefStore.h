@@ -45,6 +45,10 @@
 
 namespace eng {
 
+// Longest key and longest text the store keeps (see Limits above).
+inline constexpr std::size_t kMaxPrefKeyBytes = 256;
+inline constexpr std::size_t kMaxPrefTextBytes = 4096;
+
 class PrefStore {
 public:
     // An empty in-memory store with no file (commit() is a no-op that succeeds).
@@ -54,7 +58,9 @@ public:
     // file falls back to the previous generation (ok, with a message); when neither can be read, the
     // damaged files are moved aside and the store starts empty (not ok). No file at all is a new,
     // empty store (ok, no message). After a recovery the store is dirty, so the next commit writes
-    // a healthy newest file. `status` may be null.
+    // a healthy newest file. A folder, device, FIFO or link in the place of a generation is
+    // refused (not ok, `refused`): left alone, the store empty and every commit failing. `status`
+    // may be null.
     static PrefStore open(const std::string& path, PrefStatus* status);
     // The same on any storage (null: the in-memory store).
     static PrefStore open(std::shared_ptr<PrefStorage> storage, PrefStatus* status);
@@ -96,6 +102,8 @@ private:
     bool dirty_ = false;
     // Size of the largest body the current entries could make (ints at their widest).
     std::size_t worstBody_ = 0;
+    // Why the storage was refused at open ("" when it was not); every commit then fails with it.
+    std::string refused_;
 };
 
 }  // namespace eng

@@ -1,11 +1,17 @@
 #include "engine/scene/ContentLoader.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <algorithm>
+#include <cerrno>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
 
 #include "engine/Engine.h"
+#include "engine/core/Format.h"
 #include "engine/scene/Component.h"
 #include "engine/scene/GameObject.h"
 
@@ -33,6 +39,12 @@ bool safeAssetPath(const std::string& p) {
     return true;
 }
 
+// An object path for a message: a very deep one keeps its first and last names.
+std::string shownPath(const std::string& path) {
+    if (path.size() <= 120) return path;
+    return path.substr(0, 40) + "/.../" + path.substr(path.size() - 60);
+}
+
 std::string shortPath(const std::string& dir, const std::string& path) {
     std::error_code ec;
     auto rel = fs::relative(path, fs::path(dir).parent_path(), ec);
@@ -41,27 +53,65 @@ std::string shortPath(const std::string& dir, const std::string& path) {
 
 }  // namespace
 
-std::string readFile(const std::string& path) {
-    std::error_code ec;
-    if (fs::is_directory(path, ec)) throw EngineError(path + ": is a folder, not a file");
-    std::ifstream in(path, std::ios::binary);
-    if (!in) throw EngineError(path + ": cannot be read");
-    const auto size = fs::file_size(path, ec);
-    if (!ec && size > 16u * 1024u * 1024u) throw EngineError(path + ": file too large");
-    std::ostringstream ss;
-    ss << in.rdbuf();
-    return ss.str();
+std::string readFile(const std::string& path, std::size_t maxBytes) {
+    // Non-blocking, so that opening a FIFO returns at once; the descriptor is then checked to be
+    // a regular file, so no device, FIFO or folder (by name or behind a link) is ever read.
+    const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0) {
+        if (errno == EISDIR) throw EngineError(path + ": is a folder, not a file");
+        throw EngineError(path + ": cannot be read");
+    }
+    struct Closer {
+        int fd;
+        ~Closer() { ::close(fd); }
+    } closer{fd};
+    struct stat st {};
+    if (::fstat(fd, &st) != 0) throw EngineError(path + ": cannot be read");
+    if (S_ISDIR(st.st_mode)) throw EngineError(path + ": is a folder, not a file");
+    if (!S_ISREG(st.st_mode)) throw EngineError(path + ": not a regular file");
+    if (static_cast<unsigned long long>(st.st_size) > maxBytes) throw EngineError(path + ": file too large");
+    // The size is read as the file grows too: a file that grows past the cap while read is refused.
+    std::string out(std::min<std::size_t>(static_cast<std::size_t>(st.st_size), maxBytes) + 1, '\0');
+    std::size_t got = 0;
+    for (;;) {
+        if (got == out.size()) {
+            if (got > maxBytes) throw EngineError(path + ": file too large");
+            out.resize(std::min(maxBytes + 1, 2 * out.size()));
+        }
+        const ssize_t n = ::read(fd, out.data() + got, out.size() - got);
+        if (n < 0 && errno == EINTR) continue;
+        if (n < 0) throw EngineError(path + ": cannot be read");
+        if (n == 0) break;
+        got += static_cast<std::size_t>(n);
+    }
+    if (got > maxBytes) throw EngineError(path + ": file too large");
+    out.resize(got);
+    return out;
 }
 
 Json parseJsonFile(const std::string& path) {
-    const std::string text = readFile(path);
+    const std::string text = readFile(path, kMaxContentFileBytes);
+    struct TooDeep {};
+    // Depth is checked as the parser goes down, before anything walks the tree recursively
+    // (copying, comparing and writing JSON all recurse).
+    const Json::parser_callback_t depthLimit = [](int depth, Json::parse_event_t, Json&) {
+        if (depth > static_cast<int>(kMaxJsonDepth)) throw TooDeep{};
+        return true;
+    };
     try {
-        return Json::parse(text);
+        return Json::parse(text, depthLimit);
+    } catch (const TooDeep&) {
+        throw EngineError(path + ": nested deeper than " + std::to_string(kMaxJsonDepth) + " levels");
     } catch (const Json::parse_error& e) {
         std::string what = e.what();
         // "[json.exception.parse_error.101] parse error at line 3, column 5: ..." -> keep the tail.
         if (auto p = what.find("parse error"); p != std::string::npos) what = what.substr(p);
-        throw EngineError(path + ": " + what);
+        throw EngineError(path + ": " + oneLine(what, 200));
+    } catch (const Json::exception& e) {
+        // A number past the range of a double ("1e400"), say.
+        std::string what = e.what();
+        if (auto p = what.find("] "); p != std::string::npos) what = what.substr(p + 2);
+        throw EngineError(path + ": " + oneLine(what, 200));
     }
 }
 
@@ -83,6 +133,14 @@ struct ContentLoader::Build {
     std::vector<Deferred> deferred;
     // Every component made, for the types' load checks.
     std::vector<Deferred> made;
+    // Every component built, for the checks once all fields are set.
+    struct Built {
+        const Component* component;
+        const ComponentType* type;
+        std::string objectPath;
+        std::string file;
+    };
+    std::vector<Built> built;
     std::vector<GameObject*> roots;
     std::vector<GameObject*> all;
 };
@@ -107,24 +165,24 @@ ContentLoader::ContentLoader(Engine& engine, std::string contentDir, std::string
         const std::string file = shortPath(dir_, f);
         const Json j = parseJsonFile(f);
         if (!j.is_object()) throw EngineError(file + ": expected an object");
-        auto fail = [&](const std::string& where, const std::string& msg) { throw EngineError(file + ": " + where + ": " + msg); };
+        auto fail = [&](const std::string& where, const std::string& msg) { throw EngineError(oneLine(file + ": " + where + ": " + msg)); };
         for (auto it = j.begin(); it != j.end(); ++it) {
             if (it.key() != "textures" && it.key() != "materials" && it.key() != "clips") fail(it.key(), "unknown section");
             if (!it.value().is_object()) fail(it.key(), "expected an object");
         }
         if (j.contains("textures")) {
             for (auto it = j["textures"].begin(); it != j["textures"].end(); ++it) {
-                const std::string where = "texture \"" + it.key() + "\"";
+                const std::string where = "texture " + quoteToken(it.key());
                 if (!it.value().is_string()) fail(where, "expected a file path");
                 const std::string path = it.value().get<std::string>();
-                if (!safeAssetPath(path)) fail(where, "path \"" + path + "\" leaves the asset root");
+                if (!safeAssetPath(path)) fail(where, "path " + quoteToken(path) + " leaves the asset root");
                 if (assets_.textures.count(it.key())) fail(where, "defined twice");
                 assets_.textures[it.key()] = std::make_unique<Texture>(Texture{it.key(), path});
             }
         }
         if (j.contains("clips")) {
             for (auto it = j["clips"].begin(); it != j["clips"].end(); ++it) {
-                const std::string where = "clip \"" + it.key() + "\"";
+                const std::string where = "clip " + quoteToken(it.key());
                 const Json& c = it.value();
                 if (!c.is_object()) fail(where, "expected {\"file\", \"duration\"}");
                 auto clip = std::make_unique<AudioClip>();
@@ -148,7 +206,7 @@ ContentLoader::ContentLoader(Engine& engine, std::string contentDir, std::string
         }
         if (j.contains("materials")) {
             for (auto it = j["materials"].begin(); it != j["materials"].end(); ++it) {
-                const std::string where = "material \"" + it.key() + "\"";
+                const std::string where = "material " + quoteToken(it.key());
                 const Json& m = it.value();
                 if (!m.is_object()) fail(where, "expected {\"color\", \"texture\"}");
                 auto mat = std::make_unique<Material>();
@@ -177,7 +235,7 @@ ContentLoader::ContentLoader(Engine& engine, std::string contentDir, std::string
         for (auto it = j.begin(); it != j.end(); ++it) {
             if (it.value().is_string()) settings_[it.key()] = it.value().get<std::string>();
             else if (it.value().is_number() || it.value().is_boolean()) settings_[it.key()] = it.value().dump();
-            else throw EngineError(file + ": setting " + it.key() + ": expected a text or a number");
+            else throw EngineError(oneLine(file + ": setting " + quoteToken(it.key()) + ": expected a text or a number"));
         }
     }
 }
@@ -194,12 +252,14 @@ const std::set<std::string> kObjectKeys = {"name",     "tag",  "active",   "posi
                                            "text",     "collider", "audio", "camera", "components", "children"};
 }
 
-GameObject* ContentLoader::buildObject(Build& b, const Json& def, GameObject* parent, const std::string& parentPath) {
+GameObject* ContentLoader::buildObject(Build& b, const Json& def, GameObject* parent, const std::string& parentPath,
+                                       std::size_t depth) {
     auto fail = [&](const std::string& path, const std::string& field, const std::string& msg) {
-        throw EngineError(b.file + ": object " + (path.empty() ? "?" : path) + (field.empty() ? "" : ": field " + field) + ": " +
-                          msg);
+        throw EngineError(oneLine(b.file + ": object " + (path.empty() ? "?" : shownPath(path)) + (field.empty() ? "" : ": field " + field) +
+                                  ": " + msg));
     };
     if (!def.is_object()) fail(parentPath + "/?", "", "expected an object");
+    if (depth > kMaxObjectDepth) fail(parentPath, "children", "objects nested deeper than " + std::to_string(kMaxObjectDepth) + " levels");
     if (!def.contains("name") || !def["name"].is_string() || def["name"].get<std::string>().empty())
         fail(parentPath.empty() ? "?" : parentPath + "/?", "name", "expected a non-empty text");
     const std::string name = def["name"].get<std::string>();
@@ -318,9 +378,10 @@ GameObject* ContentLoader::buildObject(Build& b, const Json& def, GameObject* pa
                 if (it.key() != "type" && it.key() != "enabled" && it.key() != "fields")
                     fail(path, type + "." + it.key(), "unknown field");
             const ComponentType* ct = engine_.registry().find(type);
-            if (!ct) fail(path, "components", "unknown component type \"" + type + "\"");
+            if (!ct) fail(path, "components", "unknown component type " + quoteToken(type));
             Component& comp = o->addComponent(ct->make());
             if (ct->check) b.made.push_back({&comp, ct, nullptr, path, b.file});
+            b.built.push_back({&comp, ct, path, b.file});
             if (cs.contains("enabled")) {
                 bool en = true;
                 try {
@@ -344,7 +405,7 @@ GameObject* ContentLoader::buildObject(Build& b, const Json& def, GameObject* pa
     if (def.contains("children")) {
         const Json& kids = def["children"];
         if (!kids.is_array()) fail(path, "children", "expected an array");
-        for (const Json& k : kids) buildObject(b, k, o, path);
+        for (const Json& k : kids) buildObject(b, k, o, path, depth + 1);
     }
     return o;
 }
@@ -356,7 +417,7 @@ void ContentLoader::applyFields(Build& b) {
     ctx.object = [&](const std::string& ref) -> GameObject* {
         if (auto it = b.byPath.find(ref); it != b.byPath.end()) return it->second;
         if (b.ambiguous.count(ref)) {
-            lastError = "name \"" + ref + "\" is not unique; use a path";
+            lastError = "name " + quoteToken(ref) + " is not unique; use a path";
             return nullptr;
         }
         auto it = b.byName.find(ref);
@@ -372,8 +433,8 @@ void ContentLoader::applyFields(Build& b) {
                 try {
                     f.load(*d.component, it.value(), ctx);
                 } catch (const FieldError& e) {
-                    throw EngineError(d.file + ": object " + d.objectPath + ": field " + d.type->name + "." + f.name + ": " +
-                                      (lastError.empty() ? e.what() : lastError));
+                    throw EngineError(oneLine(d.file + ": object " + shownPath(d.objectPath) + ": field " + d.type->name + "." + f.name +
+                                              ": " + (lastError.empty() ? e.what() : lastError)));
                 }
             }
         }
@@ -392,23 +453,31 @@ void ContentLoader::applyFields(Build& b) {
         for (const Build::Deferred* d : byType[t]) comps.push_back(d->component);
         if (auto problem = t->check(comps, ctx)) {
             const Build::Deferred& d = *byType[t].at(std::min(problem->index, comps.size() - 1));
-            throw EngineError(d.file + ": object " + d.objectPath + ": field " + t->name + "." + problem->field + ": " +
-                              problem->message);
+            throw EngineError(oneLine(d.file + ": object " + shownPath(d.objectPath) + ": field " + t->name + "." +
+                                      problem->field + ": " + problem->message));
         }
     }
+}
+
+void ContentLoader::checkComponents(const Build& b) const {
+    for (const auto& c : b.built)
+        for (const FieldCheck& check : c.type->checks)
+            if (std::string why = check.test(*c.component); !why.empty())
+                throw EngineError(oneLine(c.file + ": object " + shownPath(c.objectPath) + ": field " + c.type->name + "." + check.field + ": " + why));
 }
 
 namespace {
 // Collects a screen file's objects and those of its includes (same folder), each with its file.
 void collectScreen(const std::string& dir, const std::string& fileName, std::vector<std::pair<std::string, Json>>& out,
-                   std::set<std::string>& seen) {
+                   std::set<std::string>& seen, std::size_t depth) {
     const std::string path = dir + "/screens/" + fileName;
-    const std::string shown = "screens/" + fileName;
+    const std::string shown = oneLine("screens/" + fileName);
     if (!seen.insert(fileName).second) throw EngineError(shown + ": included twice");
+    if (depth > kMaxIncludeDepth) throw EngineError(shown + ": includes nested deeper than " + std::to_string(kMaxIncludeDepth) + " files");
     Json j = parseJsonFile(path);
     if (!j.is_object()) throw EngineError(shown + ": expected an object");
     for (auto it = j.begin(); it != j.end(); ++it)
-        if (it.key() != "include" && it.key() != "objects") throw EngineError(shown + ": " + it.key() + ": unknown field");
+        if (it.key() != "include" && it.key() != "objects") throw EngineError(oneLine(shown + ": " + quoteToken(it.key()) + ": unknown field"));
     if (j.contains("objects") && !j["objects"].is_array()) throw EngineError(shown + ": objects: expected an array");
     out.emplace_back(shown, j.contains("objects") ? j["objects"] : Json::array());
     if (j.contains("include")) {
@@ -417,26 +486,27 @@ void collectScreen(const std::string& dir, const std::string& fileName, std::vec
         for (const Json& f : inc) {
             if (!f.is_string() || !safeName(f.get<std::string>()))
                 throw EngineError(shown + ": include: expected file names in the same folder");
-            collectScreen(dir, f.get<std::string>(), out, seen);
+            collectScreen(dir, f.get<std::string>(), out, seen, depth + 1);
         }
     }
 }
 }  // namespace
 
 void ContentLoader::buildScreen(const std::string& name) {
-    if (!safeName(name)) throw EngineError("screen \"" + name + "\": not a valid screen name");
-    if (!hasScreen(name)) throw EngineError("screen \"" + name + "\": no file screens/" + name + ".json");
+    if (!safeName(name)) throw EngineError("screen " + quoteToken(name) + ": not a valid screen name");
+    if (!hasScreen(name)) throw EngineError("screen " + quoteToken(name) + ": no file screens/" + oneLine(name, kQuotedMax) + ".json");
     std::vector<std::pair<std::string, Json>> files;
     std::set<std::string> seen;
-    collectScreen(dir_, name + ".json", files, seen);
+    collectScreen(dir_, name + ".json", files, seen, 1);
     Build b;
     b.live = true;
     try {
         for (const auto& [file, objects] : files) {
             b.file = file;
-            for (const Json& def : objects) buildObject(b, def, nullptr, "");
+            for (const Json& def : objects) buildObject(b, def, nullptr, "", 1);
         }
         applyFields(b);
+        checkComponents(b);
     } catch (...) {
         engine_.scene().clear();
         throw;
@@ -447,11 +517,14 @@ void ContentLoader::buildScreen(const std::string& name) {
 
 const Template* ContentLoader::objectTemplate(const std::string& name) {
     if (auto it = templates_.find(name); it != templates_.end()) return it->second.get();
-    const std::string shown = "templates/" + name + ".json";
-    if (!safeName(name)) throw FieldError("no template \"" + name + "\"");
+    const std::string file = "templates/" + name + ".json";
+    const std::string shown = oneLine(file);
+    if (!safeName(name)) throw FieldError("no template " + quoteToken(name));
     std::error_code ec;
-    if (!fs::is_regular_file(dir_ + "/" + shown, ec)) return nullptr;
+    if (!fs::is_regular_file(dir_ + "/" + file, ec)) return nullptr;
     if (loading_.count(name)) throw EngineError(shown + ": refers to itself through its templates");
+    if (loading_.size() >= kMaxTemplateDepth)
+        throw EngineError(shown + ": templates refer to templates more than " + std::to_string(kMaxTemplateDepth) + " deep");
     loading_.insert(name);
     struct Done {
         std::set<std::string>& s;
@@ -459,10 +532,10 @@ const Template* ContentLoader::objectTemplate(const std::string& name) {
         ~Done() { s.erase(n); }
     } done{loading_, name};
 
-    const Json j = parseJsonFile(dir_ + "/" + shown);
+    const Json j = parseJsonFile(dir_ + "/" + file);
     if (!j.is_object() || !j.contains("object")) throw EngineError(shown + ": expected {\"object\": OBJECT}");
     for (auto it = j.begin(); it != j.end(); ++it)
-        if (it.key() != "object") throw EngineError(shown + ": " + it.key() + ": unknown field");
+        if (it.key() != "object") throw EngineError(oneLine(shown + ": " + quoteToken(it.key()) + ": unknown field"));
     auto p = std::make_unique<Template>();
     p->name = name;
     std::vector<std::unique_ptr<GameObject>> store;
@@ -470,8 +543,9 @@ const Template* ContentLoader::objectTemplate(const std::string& name) {
     b.live = false;
     b.file = shown;
     b.templateStore = &store;
-    buildObject(b, j["object"], nullptr, "");
+    buildObject(b, j["object"], nullptr, "", 1);
     applyFields(b);
+    checkComponents(b);
     // The root owns the whole tree.
     p->root = std::move(store.front());
     for (size_t i = 1; i < store.size(); ++i) p->root->ownedChildren_.push_back(std::move(store[i]));

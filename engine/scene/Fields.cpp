@@ -1,6 +1,9 @@
 #include "engine/scene/Fields.h"
 
+#include <limits>
+
 #include "engine/core/Format.h"
+#include "engine/scene/Component.h"
 #include "engine/scene/GameObject.h"
 #include "engine/scene/Template.h"
 
@@ -11,7 +14,9 @@ namespace {
 double number(const Json& j) {
     if (!j.is_number()) throw FieldError("expected a number");
     const double v = j.get<double>();
-    if (!std::isfinite(v)) throw FieldError("expected a finite number");
+    // Reals are single precision at heart (the dump writes them as floats): a value past the
+    // float range would turn into an infinity there.
+    if (!std::isfinite(v) || std::fabs(v) > std::numeric_limits<float>::max()) throw FieldError("number out of range");
     return v;
 }
 
@@ -20,9 +25,10 @@ const std::string& text(const Json& j, const char* what) {
     return j.get_ref<const std::string&>();
 }
 
-// Reals in the dump: the same shortest text the log uses, kept as a JSON number.
+// Reals in the dump: the same shortest text the log uses, kept as a JSON number; a value that
+// is no finite float (a position driven past the float range at run time) is null.
 Json real(double v) {
-    if (!std::isfinite(v)) return nullptr;
+    if (!std::isfinite(v) || std::fabs(v) > std::numeric_limits<float>::max()) return nullptr;
     return Json::parse(formatReal(v));
 }
 
@@ -30,6 +36,9 @@ Json real(double v) {
 
 void readField(const Json& j, int& v, FieldContext&) {
     if (!j.is_number_integer()) throw FieldError("expected an integer");
+    // Above the signed range the parser keeps the value unsigned; read as signed it would wrap.
+    if (j.is_number_unsigned() && j.get<unsigned long long>() > static_cast<unsigned long long>(INT_MAX))
+        throw FieldError("integer out of range");
     const auto x = j.get<long long>();
     if (x < INT_MIN || x > INT_MAX) throw FieldError("integer out of range");
     v = static_cast<int>(x);
@@ -61,7 +70,7 @@ void readField(const Json& j, GameObject*& v, FieldContext& c) {
     }
     const std::string& name = text(j, "an object name");
     GameObject* o = c.object ? c.object(name) : nullptr;
-    if (!o) throw FieldError("no object \"" + name + "\"");
+    if (!o) throw FieldError("no object " + quoteToken(name));
     v = o;
 }
 
@@ -72,7 +81,7 @@ void readField(const Json& j, const Template*& v, FieldContext& c) {
     }
     const std::string& name = text(j, "a template name");
     const Template* p = c.objectTemplate ? c.objectTemplate(name) : nullptr;
-    if (!p) throw FieldError("no template \"" + name + "\"");
+    if (!p) throw FieldError("no template " + quoteToken(name));
     v = p;
 }
 
@@ -82,7 +91,7 @@ static void readAsset(const Json& j, const T*& v, const T* found, const char* ki
         v = nullptr;
         return;
     }
-    if (!found) throw FieldError(std::string("no ") + kind + " \"" + j.get<std::string>() + "\"");
+    if (!found) throw FieldError(std::string("no ") + kind + " " + quoteToken(j.get<std::string>()));
     v = found;
 }
 
@@ -99,6 +108,13 @@ void readField(const Json& j, const Texture*& v, FieldContext& c) {
 void readField(const Json& j, const AudioClip*& v, FieldContext& c) {
     if (!j.is_null()) text(j, "a clip name");
     readAsset(j, v, j.is_string() && c.assets ? c.assets->clip(j.get<std::string>()) : nullptr, "clip");
+}
+
+std::vector<const Component*> rootComponents(const Template& p) {
+    std::vector<const Component*> out;
+    if (p.root)
+        for (const auto& c : p.root->components()) out.push_back(c.get());
+    return out;
 }
 
 Json writeField(int v) { return v; }

@@ -10,6 +10,17 @@
 // const Material*, const Texture*, const AudioClip* (assets, by name), and std::vector of any of them.
 // The same table sets fields from scene data, remaps object references when an object tree is
 // cloned (references into the cloned tree follow to the copy), and writes the dump.
+//
+// Checks on load sit next to the field they guard: what the component's code relies on (a
+// reference that must be set, a list that must not be empty, an id that must pick an entry, a
+// template that must carry a component) is declared on the table,
+//   f.add("factoryID", &IngredientsController::factoryID).idInto("ingredientsArray", &IngredientsController::ingredientsArray);
+//   f.add("candyGO", &CandyController::candyGO).required();
+//   f.check("seatPositions", [](const MainGameController& c) { return c.seatPositions.size() < ... ? "..." : ""; });
+// The loader runs every check of every component it builds from scene data (screens and
+// templates), after all fields of the file are set and before any creation call; a failed check
+// is one line naming the file, the object and the field. Only what scene data gives is checked:
+// fields the code itself sets at creation are its own business.
 #pragma once
 
 #include <climits>
@@ -24,6 +35,7 @@
 #include <nlohmann/json.hpp>
 
 #include "engine/core/Assets.h"
+#include "engine/core/Format.h"
 #include "engine/core/Math.h"
 
 // Field conversions are free functions named readField / writeField / remapField in namespace eng;
@@ -124,6 +136,102 @@ inline void remapField(std::vector<GameObject*>& v, const ObjectMap& m) {
     for (auto& e : v) remapField(e, m);
 }
 
+// The components on a template's root object (for checks that a template carries a component).
+std::vector<const Component*> rootComponents(const Template& p);
+
+// One rule of a component type: "" when it holds for the component, otherwise what is wrong.
+struct FieldCheck {
+    std::string field;
+    std::function<std::string(const Component&)> test;
+};
+
+// What FieldList::add returns: the rules of one field, declared next to it.
+template <class T, class V>
+class FieldRules {
+public:
+    FieldRules(std::vector<FieldCheck>& checks, std::string name, V T::*member)
+        : checks_(checks), name_(std::move(name)), member_(member) {}
+
+    // A reference (object, template, asset) that must be set; for a list, every entry must be.
+    FieldRules& required() {
+        return rule([](const V& v) -> std::string {
+            if constexpr (std::is_pointer_v<V>) {
+                return v ? "" : "must be set";
+            } else {
+                for (size_t i = 0; i < v.size(); ++i)
+                    if (!v[i]) return "entry " + std::to_string(i) + ": must be set";
+                return "";
+            }
+        });
+    }
+    // A number of at least `lo`.
+    FieldRules& atLeast(V lo) {
+        return rule([lo](const V& v) { return v >= lo ? std::string() : "expected at least " + show(lo); });
+    }
+    // A number above `lo`.
+    FieldRules& above(V lo) {
+        return rule([lo](const V& v) { return v > lo ? std::string() : "expected a value above " + show(lo); });
+    }
+    // A list of at least `n` entries.
+    FieldRules& minSize(size_t n) {
+        return rule([n](const V& v) {
+            return v.size() >= n ? std::string() : "expected at least " + std::to_string(n) + (n == 1 ? " entry" : " entries");
+        });
+    }
+    // Templates (one, or a list) whose root carries a component of type C, registered as `typeName`.
+    template <class C>
+    FieldRules& templatesWith(const char* typeName) {
+        return rule([typeName](const V& v) -> std::string {
+            auto has = [](const Template* p) {
+                for (const Component* c : rootComponents(*p))
+                    if (dynamic_cast<const C*>(c)) return true;
+                return false;
+            };
+            if constexpr (std::is_pointer_v<V>) {
+                if (v && !has(v)) return "template " + quoteToken(v->name) + " has no " + typeName;
+            } else {
+                for (size_t i = 0; i < v.size(); ++i)
+                    if (v[i] && !has(v[i]))
+                        return "entry " + std::to_string(i) + ": template " + quoteToken(v[i]->name) + " has no " + typeName;
+            }
+            return "";
+        });
+    }
+    // An id from 1 that picks an entry of the list field `listName`.
+    template <class E>
+    FieldRules& idInto(const char* listName, std::vector<E> T::*list) {
+        checks_.push_back({name_, [member = member_, listName, list](const Component& c) -> std::string {
+                               const T& t = static_cast<const T&>(c);
+                               const long long id = t.*member;
+                               const auto n = static_cast<long long>((t.*list).size());
+                               if (id >= 1 && id <= n) return "";
+                               return "expected an id from 1 to " + std::to_string(n) + " (the entries of " + listName + ")";
+                           }});
+        return *this;
+    }
+
+private:
+    template <class Test>
+    FieldRules& rule(Test test) {
+        checks_.push_back({name_, [member = member_, test](const Component& c) { return test(static_cast<const T&>(c).*member); }});
+        return *this;
+    }
+    template <class N>
+    static std::string show(N n) {
+        if constexpr (std::is_floating_point_v<N>) {
+            std::string s = std::to_string(n);
+            while (s.size() > 1 && s.back() == '0') s.pop_back();
+            if (s.back() == '.') s.pop_back();
+            return s;
+        } else {
+            return std::to_string(n);
+        }
+    }
+    std::vector<FieldCheck>& checks_;
+    std::string name_;
+    V T::*member_;
+};
+
 // One named field, type-erased.
 struct FieldInfo {
     std::string name;
@@ -136,9 +244,9 @@ struct FieldInfo {
 template <class T>
 class FieldList {
 public:
-    // Declares a public field under its scene-data name.
+    // Declares a public field under its scene-data name; the result declares its checks.
     template <class V>
-    void add(const std::string& name, V T::*member) {
+    FieldRules<T, V> add(const std::string& name, V T::*member) {
         FieldInfo f;
         f.name = name;
         f.load = [member](Component& c, const Json& j, FieldContext& ctx) {
@@ -147,6 +255,11 @@ public:
         f.dump = [member](const Component& c) { return writeField(static_cast<const T&>(c).*member); };
         f.remap = [member](Component& c, const ObjectMap& m) { remapField(static_cast<T&>(c).*member, m); };
         list.push_back(std::move(f));
+        return FieldRules<T, V>(checks, name, member);
+    }
+    // A check across fields, reported under `field`: "" when the component is fine.
+    void check(const std::string& field, std::function<std::string(const T&)> test) {
+        checks.push_back({field, [test = std::move(test)](const Component& c) { return test(static_cast<const T&>(c)); }});
     }
     // Declares a field whose loaded value must also pass `check`, which throws FieldError naming
     // what is wrong (a screen that does not exist, a number out of its range).
@@ -160,6 +273,7 @@ public:
         };
     }
     std::vector<FieldInfo> list;
+    std::vector<FieldCheck> checks;
 };
 
 }  // namespace eng

@@ -7,6 +7,12 @@ const ComponentType* Registry::find(const std::string& name) const {
     return it == types_.end() ? nullptr : &it->second;
 }
 
+std::vector<std::string> Registry::typeNames() const {
+    std::vector<std::string> out;
+    for (const auto& [name, type] : types_) out.push_back(name);
+    return out;
+}
+
 const ComponentType* Registry::typeOf(const Component& c) const {
     auto it = byType_.find(std::type_index(typeid(c)));
     return it == byType_.end() ? nullptr : it->second;

@@ -36,6 +36,8 @@ struct ComponentType {
     std::string name;
     std::function<std::unique_ptr<Component>()> make;
     std::vector<FieldInfo> fields;
+    // Checks the loader runs on each component built from scene data (see Fields.h).
+    std::vector<FieldCheck> checks;
     // Operations callable by name from scene data (taps, timers).
     std::map<std::string, std::function<void(Component&, const OpArg&)>> operations;
     // Operations whose text argument names a screen; bound calls to them are checked at load.
@@ -97,6 +99,7 @@ public:
         FieldList<T> fl;
         T::fields(fl);
         t.fields = std::move(fl.list);
+        t.checks = std::move(fl.checks);
         byType_[std::type_index(typeid(T))] = &t;
         return TypeBuilder<T>(t);
     }
@@ -123,6 +126,8 @@ public:
     }
 
     const ComponentType* find(const std::string& name) const;
+    // Every registered type name, in name order.
+    std::vector<std::string> typeNames() const;
     const ComponentType* typeOf(const Component& c) const;
     const std::vector<std::pair<std::string, std::function<Json()>>>& statics() const { return statics_; }
 

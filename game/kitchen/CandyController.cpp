@@ -7,17 +7,18 @@
 #include "game/kitchen/IngredientsController.h"
 #include "game/kitchen/KitchenInput.h"
 #include "game/shift/MainGameController.h"
+#include "game/shift/TextMeshController.h"
 #include "game/shift/Money.h"
 
 namespace game {
 
 void CandyController::fields(eng::FieldList<CandyController>& f) {
     f.add("candyPrice", &CandyController::candyPrice);
-    f.add("candyGO", &CandyController::candyGO);
+    f.add("candyGO", &CandyController::candyGO).required();
     f.add("ingameCandyIcon", &CandyController::ingameCandyIcon);
     f.add("availableCandyText", &CandyController::availableCandyText);
     f.add("buyMoreCandyBtn", &CandyController::buyMoreCandyBtn);
-    f.add("moneyText", &CandyController::moneyText);
+    f.add("moneyText", &CandyController::moneyText).templatesWith<TextMeshController>("TextMeshController");
     f.add("delayTime", &CandyController::delayTime);
     f.add("canCreate", &CandyController::canCreate);
     f.add("canBuyCandy", &CandyController::canBuyCandy);
@@ -77,7 +78,7 @@ void CandyController::updateAvailableCandies() {
 }
 
 void CandyController::createCandy() {
-    if (!canCreate || MainGameController::gameIsFinished) return;
+    if (!canCreate || MainGameController::gameIsFinished || !candyGO) return;
     eng::GameObject* candy =
         engine().scene().clone(*candyGO, gameObject().position() + eng::Vec3{0, 0, -1}, {180, 180, 0});
     candy->setName("DeliveryCandy");

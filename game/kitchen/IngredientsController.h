@@ -42,6 +42,8 @@ private:
     void managePlayerDrag();
     void createIngredient();
     void createRawIngredient();
+    // ingredientsArray[factoryID - 1], or null when factoryID picks no entry.
+    const eng::Template* chosenTemplate() const;
     void playSfx(const eng::AudioClip* _sfx);
     eng::Routine reactivate();
 };

@@ -9,6 +9,7 @@
 #include "game/kitchen/TrashBinController.h"
 #include "game/shift/CustomerController.h"
 #include "game/shift/MainGameController.h"
+#include "game/shift/TextMeshController.h"
 #include "game/shift/Money.h"
 
 namespace game {
@@ -29,7 +30,7 @@ void PlateController::fields(eng::FieldList<PlateController>& f) {
     f.add("initialPosition", &PlateController::initialPosition);
     f.add("trashbin", &PlateController::trashbin);
     f.add("trashSfx", &PlateController::trashSfx);
-    f.add("money3dText", &PlateController::money3dText);
+    f.add("money3dText", &PlateController::money3dText).templatesWith<TextMeshController>("TextMeshController");
     f.add("_Pos", &PlateController::_Pos);
 }
 

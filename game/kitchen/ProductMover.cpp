@@ -8,6 +8,7 @@
 #include "game/kitchen/KitchenInput.h"
 #include "game/kitchen/TrashBinController.h"
 #include "game/shift/MainGameController.h"
+#include "game/shift/TextMeshController.h"
 #include "game/shift/Money.h"
 
 namespace game {
@@ -41,7 +42,7 @@ void ProductMover::fields(eng::FieldList<ProductMover>& f) {
     f.add("isFinished", &ProductMover::isFinished);
     f.add("minDeliveryDistance", &ProductMover::minDeliveryDistance);
     f.add("tmpPos", &ProductMover::tmpPos);
-    f.add("money3dText", &ProductMover::money3dText);
+    f.add("money3dText", &ProductMover::money3dText).templatesWith<TextMeshController>("TextMeshController");
     f.add("myDistance", &ProductMover::myDistance);
     f.add("_Pos", &ProductMover::_Pos);
 }
@@ -96,7 +97,8 @@ void ProductMover::landOnPlate() {
 }
 
 void ProductMover::checkCorrectPlacement() {
-    if (eng::distance(gameObject().position(), serverPlate->position()) < minDeliveryDistance)
+    // The plate, grill and bin are found by tag: a kitchen without one makes the item go away.
+    if (serverPlate && eng::distance(gameObject().position(), serverPlate->position()) < minDeliveryDistance)
         landOnPlate();
     else
         engine().scene().destroy(&gameObject());
@@ -104,7 +106,12 @@ void ProductMover::checkCorrectPlacement() {
 }
 
 void ProductMover::checkCorrectPlacementOnProcessor() {
-    auto* g = grill->getComponent<GrillController>();
+    auto* g = grill ? grill->getComponent<GrillController>() : nullptr;
+    if (!g) {
+        engine().scene().destroy(&gameObject());
+        isFinished = true;
+        return;
+    }
     if (!g->isEmpty) {
         engine().scene().destroy(&gameObject());
         kitchen::setColor(grill, kitchen::kTargetFar);
@@ -136,14 +143,14 @@ bool ProductMover::pickedFromGrill(const char* wantedTag) {
 }
 
 void ProductMover::manageSecondDrag() {
-    if (!pickedFromGrill(tag::ingredient)) return;
+    if (!serverPlate || !pickedFromGrill(tag::ingredient)) return;
     IngredientsController::itemIsInHand = true;
     target = serverPlate;
     startRoutine(followInputTimeIndependent());
 }
 
 void ProductMover::manageDiscard() {
-    if (!pickedFromGrill(tag::overburnedIngredient)) return;
+    if (!trashBin || !trashBin->getComponent<TrashBinController>() || !pickedFromGrill(tag::overburnedIngredient)) return;
     IngredientsController::itemIsInHand = true;
     target = trashBin;
     startRoutine(discardIngredient());
@@ -181,7 +188,8 @@ eng::Routine ProductMover::processRawIngredient() {
     gameObject().setTag(tag::ingredient);
     const std::string& name = gameObject().name();
     gameObject().setName(name.substr(0, name.size() >= 4 ? name.size() - 4 : 0));
-    if (auto* r = gameObject().renderer()) r->setMaterial(beforeAfterMat[1]);
+    // Checked on load for raw items; the list is public and may have been changed since.
+    if (auto* r = gameObject().renderer(); r && beforeAfterMat.size() > 1) r->setMaterial(beforeAfterMat[1]);
     target = serverPlate;
     double v = 0;
     // Keeping warm pauses while the player holds anything.
@@ -195,7 +203,7 @@ eng::Routine ProductMover::processRawIngredient() {
     isProcessing = false;
     isProcessed = true;
     isOverburned = true;
-    if (auto* r = gameObject().renderer()) r->setMaterial(beforeAfterMat[2]);
+    if (auto* r = gameObject().renderer(); r && beforeAfterMat.size() > 2) r->setMaterial(beforeAfterMat[2]);
     g->playSfx(g->overburnSfx);
     g->isEmpty = false;
     g->isWarm = false;

@@ -86,7 +86,13 @@ void SideRequestMover::checkCorrectPlacement() {
 }
 
 void SideRequestMover::checkCorrectPlacementOnProcessor() {
-    auto* machine = processorMachine->getComponent<CoffeeMakerController>();
+    // The machine is found by tag: a kitchen without one makes the raw drink go away.
+    auto* machine = processorMachine ? processorMachine->getComponent<CoffeeMakerController>() : nullptr;
+    if (!machine) {
+        engine().scene().destroy(&gameObject());
+        isFinished = true;
+        return;
+    }
     if (!machine->isEmpty) {
         engine().scene().destroy(&gameObject());
         kitchen::setColor(processorMachine, kitchen::kTargetFar);

@@ -14,8 +14,11 @@ void SideRequestsController::fields(eng::FieldList<SideRequestsController>& f) {
     f.add("needsProcess", &SideRequestsController::needsProcess);
     f.add("processorTag", &SideRequestsController::processorTag);
     f.add("beforeAfterMat", &SideRequestsController::beforeAfterMat);
-    f.add("sideRequestsArray", &SideRequestsController::sideRequestsArray);
-    f.add("sideReqID", &SideRequestsController::sideReqID);
+    f.add("sideRequestsArray", &SideRequestsController::sideRequestsArray)
+        .minSize(1)
+        .required()
+        .templatesWith<SideRequestMover>("SideRequestMover");
+    f.add("sideReqID", &SideRequestsController::sideReqID).idInto("sideRequestsArray", &SideRequestsController::sideRequestsArray);
     f.add("delayTime", &SideRequestsController::delayTime);
     f.add("canCreate", &SideRequestsController::canCreate);
     f.add("itemPick", &SideRequestsController::itemPick);
@@ -47,14 +50,15 @@ eng::Routine SideRequestsController::managePlayerDrag() {
 
 void SideRequestsController::createSideRequest() {
     if (!canCreate || MainGameController::gameIsFinished) return;
-    const eng::Template* tpl = sideRequestsArray[sideReqID - 1];
+    const eng::Template* tpl = chosenTemplate();
+    if (!tpl) return;
     eng::GameObject* item = engine().scene().clone(*tpl, gameObject().position() + eng::Vec3{0, 0, -1}, {0, 180, 0});
     item->setName(tpl->root->name());
     item->setTag(tag::deliverySideRequest);
     canDeliverSideRequest = true;
     // A ready drink is never picked again: it goes to a customer or away.
     if (auto* col = item->collider()) col->enabled = false;
-    item->getComponent<SideRequestMover>()->sideReqID = sideReqID;
+    if (auto* mover = item->getComponent<SideRequestMover>()) mover->sideReqID = sideReqID;
     playSfx(itemPick);
     canCreate = false;
     IngredientsController::itemIsInHand = true;
@@ -63,11 +67,13 @@ void SideRequestsController::createSideRequest() {
 
 void SideRequestsController::createRawSideRequest() {
     if (!canCreate || MainGameController::gameIsFinished) return;
-    const eng::Template* tpl = sideRequestsArray[sideReqID - 1];
+    const eng::Template* tpl = chosenTemplate();
+    if (!tpl) return;
     eng::GameObject* item = engine().scene().clone(*tpl, gameObject().position() + eng::Vec3{0, 0, -1}, {0, 180, 0});
     item->setName(tpl->root->name() + "-RAW");
     item->setTag(tag::rawSideRequest);
     auto* mover = item->getComponent<SideRequestMover>();
+    if (!mover) return;
     mover->sideReqID = sideReqID;
     mover->needsProcess = true;
     mover->processorTag = processorTag;
@@ -75,6 +81,12 @@ void SideRequestsController::createRawSideRequest() {
     canCreate = false;
     IngredientsController::itemIsInHand = true;
     startRoutine(reactivate());
+}
+
+const eng::Template* SideRequestsController::chosenTemplate() const {
+    // Scene data is checked on load; the fields are public and may have been changed since.
+    if (sideReqID < 1 || sideReqID > static_cast<int>(sideRequestsArray.size())) return nullptr;
+    return sideRequestsArray[sideReqID - 1];
 }
 
 void SideRequestsController::playSfx(const eng::AudioClip* _sfx) { playSfxOn(gameObject(), _sfx); }

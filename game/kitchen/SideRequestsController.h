@@ -44,6 +44,8 @@ private:
     eng::Routine managePlayerDrag();
     void createSideRequest();
     void createRawSideRequest();
+    // sideRequestsArray[sideReqID - 1], or null when sideReqID picks no entry.
+    const eng::Template* chosenTemplate() const;
     void playSfx(const eng::AudioClip* _sfx);
     eng::Routine reactivate();
 };

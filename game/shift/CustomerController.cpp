@@ -70,7 +70,7 @@ void setScaleX(eng::GameObject* obj, double x) {
 }  // namespace
 
 void CustomerController::fields(eng::FieldList<CustomerController>& f) {
-    f.add("customerPatience", &CustomerController::customerPatience);
+    f.add("customerPatience", &CustomerController::customerPatience).above(0);
     f.add("customerNeeds", &CustomerController::customerNeeds);
     f.add("positionDummy", &CustomerController::positionDummy);
     f.add("showProductIngredientHelpers", &CustomerController::showProductIngredientHelpers);
@@ -86,10 +86,10 @@ void CustomerController::fields(eng::FieldList<CustomerController>& f) {
     f.add("isCloseEnoughToDelivery", &CustomerController::isCloseEnoughToDelivery);
     f.add("isCloseEnoughToCandy", &CustomerController::isCloseEnoughToCandy);
     f.add("isCloseEnoughToSideRequest", &CustomerController::isCloseEnoughToSideRequest);
-    f.add("availableProducts", &CustomerController::availableProducts);
-    f.add("availableIngredients", &CustomerController::availableIngredients);
-    f.add("helperIngredientDummies", &CustomerController::helperIngredientDummies);
-    f.add("availableSideReqs", &CustomerController::availableSideReqs);
+    f.add("availableProducts", &CustomerController::availableProducts).minSize(1).required();
+    f.add("availableIngredients", &CustomerController::availableIngredients).required();
+    f.add("helperIngredientDummies", &CustomerController::helperIngredientDummies).required();
+    f.add("availableSideReqs", &CustomerController::availableSideReqs).required();
     f.add("customerName", &CustomerController::customerName);
     f.add("productIngredients", &CustomerController::productIngredients);
     f.add("productIngredientsIDs", &CustomerController::productIngredientsIDs);
@@ -179,7 +179,7 @@ void CustomerController::Init() {
     if (customerNeeds == 0 || customerNeeds < 0 || customerNeeds >= static_cast<int>(availableProducts.size()))
         customerNeeds = chooseProduct();
 
-    if (random().value() > 0.3) customerSideReq = random().range(0, static_cast<int>(availableSideReqs.size()));
+    if (random().value() > 0.3 && !availableSideReqs.empty()) customerSideReq = random().range(0, static_cast<int>(availableSideReqs.size()));
     else customerSideReq = -1;
 
     const eng::Template& product = *availableProducts[customerNeeds];

@@ -30,9 +30,14 @@ void setActive(eng::GameObject* obj, bool active) {
 void MainGameController::fields(eng::FieldList<MainGameController>& f) {
     f.add("freeplayGoalBallance", &MainGameController::freeplayGoalBallance);
     f.add("availableTime", &MainGameController::availableTime);
-    f.add("customers", &MainGameController::customers);
+    f.add("customers", &MainGameController::customers).minSize(1).required();
     f.add("availableSeatForCustomers", &MainGameController::availableSeatForCustomers);
     f.add("seatPositions", &MainGameController::seatPositions);
+    f.check("seatPositions", [](const MainGameController& c) {
+        return c.seatPositions.size() >= c.availableSeatForCustomers.size()
+                   ? std::string()
+                   : "expected a position for each of the " + std::to_string(c.availableSeatForCustomers.size()) + " seats";
+    });
     f.add("additionalItems", &MainGameController::additionalItems);
     f.add("endGamePlane", &MainGameController::endGamePlane);
     f.add("endGameStatus", &MainGameController::endGameStatus);
@@ -192,6 +197,8 @@ void MainGameController::createCustomer(int _seatIndex) {
     startRoutine(reactiveCustomerCreation());
 
     const int k = random().range(0, static_cast<int>(customers.size()));
+    // Scene data is checked on load; the lists are public and may have been changed since.
+    if (customers.empty() || !customers[k] || _seatIndex < 0 || _seatIndex >= static_cast<int>(seatPositions.size())) return;
     availableSeatForCustomers[_seatIndex] = false;
 
     eng::GameObject* obj = engine().scene().clone(*customers[k], kCustomerSpawn, kCustomerFacing);

@@ -112,7 +112,23 @@ private:
     }
 };
 
+// One rule of each kind on its field table, for the loader's check tests.
+class Checked : public eng::ComponentOf<Checked> {
+public:
+    eng::GameObject* target = nullptr;
+    std::vector<const eng::Template*> kinds;
+    int pick = 1;
+    double rate = 1;
+    static void fields(eng::FieldList<Checked>& f) {
+        f.add("target", &Checked::target).required();
+        f.add("kinds", &Checked::kinds).minSize(1).required().templatesWith<Recorder>("Recorder");
+        f.add("pick", &Checked::pick).idInto("kinds", &Checked::kinds);
+        f.add("rate", &Checked::rate).above(0);
+    }
+};
+
 inline void registerTestTypes(eng::Registry& r) {
+    r.add<Checked>("Checked");
     r.add<Thrower>("Thrower");
     r.add<Recorder>("Recorder").op("ping", &Recorder::ping).screenOp("go", &Recorder::go);
     r.add<AllFields>("AllFields");

@@ -3,9 +3,11 @@
 // events, then the input script's, then focus changes).
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <deque>
 #include <map>
 
+#include "engine/prefs/PrefStorage.h"
 #include "engine/render/DrawList.h"
 #include "tests/engine/EngineFixture.h"
 
@@ -170,6 +172,42 @@ TEST_F(World, ABackendGetsEachFrameAndTheScriptsInputAfterItsOwn) {
     session->run(4);  // 0.1 s of clip has run out
     EXPECT_TRUE(backend.played.back().empty());
     EXPECT_FALSE(a->isPlaying());
+}
+
+// A storage whose writes fail while `failing`; counts them.
+class FailingStorage : public eng::PrefStorage {
+public:
+    bool failing = true;
+    int writes = 0;
+    std::string name(Slot s) const override { return s == Slot::Newest ? "flaky" : "flaky.prev"; }
+    Read read(Slot, std::size_t) override { return {}; }
+    std::string keepAside(Slot, std::string&) override { return ""; }
+    eng::PrefStatus write(std::string_view) override {
+        ++writes;
+        return failing ? eng::PrefStatus{false, "prefs: flaky: no space left", false} : eng::PrefStatus{};
+    }
+};
+
+TEST_F(World, AFailingPreferenceCommitIsTriedAgainWithBackOff) {
+    auto storage = std::make_shared<FailingStorage>();
+    eng::Engine& e = start("[]");
+    e.setPrefs(eng::PrefStore::open(storage, nullptr));
+    e.prefs().setInt("coins", 1);
+    session->run(600);
+    // Tries 1, 2, 4, ... 256 frames apart: nine in the first 511 frames, then one each 256.
+    EXPECT_GE(storage->writes, 9);
+    EXPECT_LE(storage->writes, 11);
+    const auto logged = lines();
+    EXPECT_EQ(std::count(logged.begin(), logged.end(), "Saving preferences failed: prefs: flaky: no space left"), 1);
+    // Once the storage works again the next try saves, and later writes are saved in their frame.
+    storage->failing = false;
+    session->run(eng::Engine::kMaxPrefsRetryFrames);
+    EXPECT_FALSE(e.prefs().dirty());
+    const int saved = storage->writes;
+    e.prefs().setInt("coins", 2);
+    session->run(1);
+    EXPECT_EQ(storage->writes, saved + 1);
+    EXPECT_FALSE(e.prefs().dirty());
 }
 
 }  // namespace

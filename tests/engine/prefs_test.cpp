@@ -534,7 +534,6 @@ TEST_F(PrefsTest, DamagedNewestFileFallsBackToThePreviousGeneration) {
 TEST_F(PrefsTest, OpenRecoversFromEveryMixOfGenerations) {
     const std::string bad1 = "damaged newest";
     const std::string bad2 = prefsFile("i\tcounter\t1\n").substr(0, 20);
-    const std::string folder = "<folder>";
     struct Case {
         const char* name;
         std::optional<std::string> newest, prev;
@@ -549,7 +548,6 @@ TEST_F(PrefsTest, OpenRecoversFromEveryMixOfGenerations) {
         {"newest only", kFileB, {}, true, false, kEntriesB, {}},
         {"newest missing", {}, kFileA, true, true, kEntriesA, {}},
         {"newest damaged", bad1, kFileA, true, true, kEntriesA, {bad1}},
-        {"newest is a folder", folder, kFileA, true, true, kEntriesA, {folder}},
         {"newest damaged, no previous", bad1, {}, false, true, {}, {bad1}},
         {"newest missing, previous damaged", {}, bad2, false, true, {}, {bad2}},
         {"both damaged", bad1, bad2, false, true, {}, {bad1, bad2}},
@@ -558,11 +556,7 @@ TEST_F(PrefsTest, OpenRecoversFromEveryMixOfGenerations) {
         SCOPED_TRACE(c.name);
         clearFolder();
         writeBytes(path_ + ".damaged-1", kEarlierIncident);
-        if (c.newest == folder) {
-            fs::create_directory(path_);
-        } else if (c.newest) {
-            writeBytes(path_, *c.newest);
-        }
+        if (c.newest) writeBytes(path_, *c.newest);
         if (c.prev) writeBytes(path_ + ".prev", *c.prev);
 
         PrefStatus status;
@@ -587,6 +581,62 @@ TEST_F(PrefsTest, OpenRecoversFromEveryMixOfGenerations) {
         EXPECT_EQ(status.message, "");
         EXPECT_EQ(reopened.entries(), store.entries());
         EXPECT_EQ(setAside(), aside);
+    }
+}
+
+TEST_F(PrefsTest, WhatTheStoreDidNotWriteIsRefusedAndLeftAlone) {
+    // A folder, a FIFO or a link in the place of a generation: the store is not opened, nothing
+    // there is read (a FIFO would block), moved aside or replaced, and every commit fails.
+    const std::string elsewhere = dir_.file("elsewhere");
+    struct Case {
+        const char* name;
+        std::string at;  // "" = the newest generation, ".prev" = the previous one
+        std::function<void(const std::string&)> make;
+        const char* what;
+        bool afterOpen;  // put there once the store is open: the commit must notice
+    } cases[] = {
+        {"newest is a folder", "", [](const std::string& p) { fs::create_directory(p); }, "is a folder", false},
+        {"newest is a FIFO", "", [](const std::string& p) { ASSERT_EQ(::mkfifo(p.c_str(), 0600), 0); }, "is not a regular file", false},
+        {"newest links to a good file", "", [&](const std::string& p) { fs::create_symlink(elsewhere, p); }, "is a symbolic link", false},
+        {"newest links to a device", "", [](const std::string& p) { fs::create_symlink("/dev/null", p); }, "is a symbolic link", false},
+        {"previous links to a good file", ".prev", [&](const std::string& p) { fs::create_symlink(elsewhere, p); }, "is a symbolic link", false},
+        {"previous is a folder", ".prev", [](const std::string& p) { fs::create_directory(p); }, "is a folder", false},
+        {"newest becomes a link", "", [&](const std::string& p) { fs::create_symlink(elsewhere, p); }, "is a symbolic link", true},
+        {"previous becomes a folder", ".prev", [](const std::string& p) { fs::create_directory(p); }, "is a folder", true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        clearFolder();
+        writeBytes(elsewhere, kFileA);
+        writeBytes(path_ + ".damaged-1", kEarlierIncident);
+        if (c.at.empty()) writeBytes(path_ + ".prev", kFileA);
+        else writeBytes(path_, c.afterOpen ? kFileB : "damaged newest");  // damaged: the previous one is read
+        const std::string place = path_ + c.at;
+        if (!c.afterOpen) c.make(place);
+        const auto kind = fs::symlink_status(place).type();
+
+        PrefStatus status;
+        PrefStore store = PrefStore::open(path_, &status);
+        if (c.afterOpen) {
+            fs::remove(place);
+            c.make(place);
+        } else {
+            EXPECT_FALSE(status.ok);
+            EXPECT_TRUE(status.refused);
+            expectOneLine(status.message);
+            EXPECT_NE(status.message.find("prefs: " + place + " " + c.what + ", not a preferences file; left alone"), std::string::npos)
+                << status.message;
+            EXPECT_TRUE(store.entries().empty());
+        }
+        store.setInt("after", 1);
+        const PrefStatus committed = store.commit();
+        EXPECT_FALSE(committed.ok);
+        EXPECT_NE(committed.message.find(std::string(c.what) + ", not a preferences file; left alone"), std::string::npos)
+            << committed.message;
+        EXPECT_TRUE(store.dirty());
+        EXPECT_EQ(fs::symlink_status(place).type(), c.afterOpen ? fs::symlink_status(place).type() : kind);
+        EXPECT_EQ(readBytes(elsewhere), kFileA) << "a link's target is never written";
+        EXPECT_EQ(setAside(), std::vector<std::string>{}) << "nothing it did not write is moved";
     }
 }
 

@@ -2,9 +2,12 @@
 // test screen (tests/content).
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 #include <filesystem>
 
 #include "engine/core/Format.h"
+#include "engine/prefs/PrefStore.h"
 #include "nlohmann/json.hpp"
 #include "tests/support/TestSupport.h"
 
@@ -85,9 +88,11 @@ TEST_F(Run, SameArgumentsGiveByteIdenticalLogAndDump) {
 TEST_F(Run, BadArgumentsAndFilesGiveOneLineAndStatusTwo) {
     writeFile(dir + "/bad-input.txt", "5 tap 1 2\n6 wiggle 3 4\n");
     writeFile(dir + "/bad-point.txt", "5 drag 1 2 3\n");
+    writeFile(dir + "/long-drag.txt", "5 drag 1 2 3 4 100000\n");
+    ASSERT_EQ(::mkfifo((dir + "/fifo").c_str(), 0600), 0);
     struct Case {
         std::vector<std::string> args;
-        const char* message;
+        std::string message;
     } cases[] = {
         {{"--bogus"}, "unknown argument \"--bogus\""},
         {{"--frames"}, "--frames needs a value"},
@@ -105,6 +110,33 @@ TEST_F(Run, BadArgumentsAndFilesGiveOneLineAndStatusTwo) {
         {{"--input", dir + "/bad-input.txt"}, "bad-input.txt:2: unknown command \"wiggle\""},
         {{"--input", dir + "/bad-point.txt"}, "bad-point.txt:1: expected a point"},
         {{"--log", dir + "/no/such/dir/log"}, "cannot be written"},
+        // Input scripts: a drag's moves are limited; only regular files are read, and a FIFO or
+        // a device never blocks the game or fills its memory.
+        {{"--input", dir + "/long-drag.txt"}, "long-drag.txt:1: expected drag P1 P2 N with N from 1 to 3000"},
+        {{"--input", "/dev/zero"}, "/dev/zero: not a regular file"},
+        {{"--input", dir + "/fifo"}, "fifo: not a regular file"},
+        {{"--input", dir}, ": is a folder, not a file"},
+        // Every option refuses an empty value alike.
+        {{"--content", ""}, "--content needs a value"},
+        {{"--input", ""}, "--input needs a value"},
+        {{"--log", ""}, "--log needs a value"},
+        {{"--dump", ""}, "--dump needs a value"},
+        {{"--prefs", ""}, "--prefs needs a value"},
+        {{"--screen", ""}, "--screen needs a value"},
+        // What the store would not keep is refused with a line, not dropped.
+        {{"--pref-text", "note=" + std::string(4097, 'x')}, "--pref-text: the text of \"note\" is longer than 4096 bytes"},
+        {{"--pref", std::string(257, 'k') + "=1"}, "--pref: key \"kkkk"},
+        {{"--pref-text", "note=caf\xe9"}, "--pref-text: the text of \"note\" is not valid UTF-8"},
+        // Writes that fail end the run with a line, never a silent success.
+        {{"--log", "/dev/full"}, "/dev/full: cannot be written"},
+        {{"--dump", "/dev/full"}, "/dev/full: cannot be written"},
+        {{"--prefs", dir + "/missing/prefs.txt", "--pref", "coins=1"}, "prefs: cannot create " + dir + "/missing/prefs.txt.tmp"},
+        // The store refuses what it did not write, and a FIFO never blocks it.
+        {{"--prefs", dir + "/fifo"}, "prefs: " + dir + "/fifo is not a regular file, not a preferences file; left alone"},
+        {{"--prefs", dir}, "is a folder, not a preferences file; left alone"},
+        // Outside text in messages stays on one line and is cut short.
+        {{"--screen", "Bad\nName"}, "screen \"Bad\\nName\": no file screens/Bad\\nName.json"},
+        {{"--screen", std::string(100000, 'x')}, "screen \"" + std::string(64, 'x') + "\"...: not a valid screen name"},
     };
     for (const auto& c : cases) {
         auto args = base();
@@ -113,11 +145,25 @@ TEST_F(Run, BadArgumentsAndFilesGiveOneLineAndStatusTwo) {
         EXPECT_EQ(r.status, 2) << c.message;
         EXPECT_NE(r.err.find(c.message), std::string::npos) << r.err;
         EXPECT_EQ(std::count(r.err.begin(), r.err.end(), '\n'), 1) << r.err;
+        EXPECT_LT(r.err.size(), 400u) << r.err.substr(0, 400);
     }
     auto help = runTavernola({"--help"});
     EXPECT_EQ(help.status, 0);
     EXPECT_NE(help.out.find("--headless"), std::string::npos);
     EXPECT_EQ(runTavernola({"--version"}).out.rfind("tavernola ", 0), 0u);
+}
+
+TEST_F(Run, TextsOfASavedStoreThatAreNotUtf8AreDumpedNotFatal) {
+    // The store keeps any bytes but NUL; the dump, which is JSON, shows them as U+FFFD.
+    const std::string prefs = dir + "/prefs.txt";
+    eng::PrefStore store = eng::PrefStore::open(prefs, nullptr);
+    store.setString("note", "caf\xe9");
+    ASSERT_TRUE(store.commit().ok);
+    auto args = base();
+    args.insert(args.end(), {"--prefs", prefs, "--dump", dir + "/d.json"});
+    const auto r = runTavernola(args);
+    ASSERT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(nlohmann::json::parse(readFile(dir + "/d.json"))["prefs"]["note"], "caf\xef\xbf\xbd");
 }
 
 TEST_F(Run, PreferencesFilePersistsBetweenRuns) {
