@@ -29,6 +29,7 @@ struct Options {
     std::string content;         // "" = the built-in content folder
     unsigned long long seed = 1;
     double dt = 0.02;
+    bool dtGiven = false;        // --dt on the command line: a window then steps by it too
     long long frames = -1;       // -1 = until quit (headless without --frames: 3000)
     int width = 1280, height = 720;
     std::string prefsFile;       // "" = a new empty store in memory

@@ -41,6 +41,7 @@ int runWindow(const Options& options, std::function<void(eng::Registry&)> regist
         config.height = o.height;
         config.assetRoot = dirs.assets;
         config.fontFile = findFont(dirs.assets);
+        if (o.dtGiven) config.fixedFrameSeconds = o.dt;
         std::string error;
         if (!platform.open(config, error)) {
             std::cerr << "tavernola: " << error << '\n';
