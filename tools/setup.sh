@@ -1,7 +1,18 @@
 #!/bin/sh
 # Installs the Debian packages the game builds with (needs root or sudo). Safe to run again.
+#   ./tools/setup.sh            what the headless build and its tests need
+#   ./tools/setup.sh --window   that, and what the window build and its tests need (GLFW, GLES,
+#                               EGL, OpenAL, Xvfb for the window tests; its art, sound and font
+#                               built from assets/ with -DTAVERNOLA_ASSETS=ON)
 set -eu
 PACKAGES="cmake make g++ nlohmann-json3-dev libgtest-dev libgmock-dev libbenchmark-dev"
+WINDOW_PACKAGES="librsvg2-bin fonts-comfortaa libstb-dev libglfw3-dev libgles-dev libegl-dev libopenal-dev xvfb xauth"
+for arg in "$@"; do
+  case "$arg" in
+    --window) PACKAGES="$PACKAGES $WINDOW_PACKAGES" ;;
+    *) echo "setup: unknown option $arg (only --window)" >&2; exit 2 ;;
+  esac
+done
 missing=""
 for p in $PACKAGES; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing="$missing $p"

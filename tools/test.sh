@@ -3,7 +3,7 @@
 # address + undefined-behaviour sanitizer build.
 set -eu
 cd "$(dirname "$0")/.."
-./tools/setup.sh
+./tools/setup.sh --window
 jobs="$(nproc)"
 for preset in release asan; do
   echo "== $preset"
