@@ -4,13 +4,15 @@
 #   ./tools/setup.sh --window   that, and what the window build and its tests need (GLFW, GLES,
 #                               EGL, OpenAL, Xvfb for the window tests; its art, sound and font
 #                               built from assets/ with -DTAVERNOLA_ASSETS=ON)
+# Extra packages may be named as arguments (CI adds clang).
 set -eu
 PACKAGES="cmake make g++ nlohmann-json3-dev libgtest-dev libgmock-dev libbenchmark-dev"
 WINDOW_PACKAGES="librsvg2-bin fonts-comfortaa libstb-dev libglfw3-dev libgles-dev libegl-dev libopenal-dev xvfb xauth"
 for arg in "$@"; do
   case "$arg" in
     --window) PACKAGES="$PACKAGES $WINDOW_PACKAGES" ;;
-    *) echo "setup: unknown option $arg (only --window)" >&2; exit 2 ;;
+    -*) echo "setup: unknown option $arg (only --window)" >&2; exit 2 ;;
+    *) PACKAGES="$PACKAGES $arg" ;;
   esac
 done
 missing=""

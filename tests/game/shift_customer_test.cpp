@@ -137,7 +137,7 @@ TEST(ShiftCustomer, PayIsRoundedPatienceLeftPlusPricePlusShopBonus) {
         shift.step();
         int texts = 0;
         for (eng::GameObject* o : shift.engine().scene().objects())
-            if (o->getComponent<game::TextMeshController>() && o->text()->text == "$" + std::to_string(money)) ++texts;
+            if (o->getComponent<game::TextMeshController>() && o->text()->text == eng::prefixed("$", money)) ++texts;
         EXPECT_EQ(texts, 1);
     }
 }
