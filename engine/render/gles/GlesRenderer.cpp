@@ -115,12 +115,6 @@ struct Vertex {
 
 }  // namespace
 
-Mesh meshFromName(const std::string& name) {
-    if (name == "plane") return Mesh::Plane;
-    if (name == "cube") return Mesh::Cube;
-    return Mesh::Quad;
-}
-
 GlesRenderer::GlesRenderer() : atlas_(std::make_unique<GlyphAtlas>()) {}
 
 GlesRenderer::~GlesRenderer() {
