@@ -34,7 +34,6 @@ std::string findFont(const std::string& assets) {
 }  // namespace
 
 int runWindow(const Options& options, const RegisterTypes& registerTypes) {
-    const auto started = std::chrono::steady_clock::now();
     const DataDirs dirs = findDataDirs();
     Options o = options;
     if (o.content.empty()) o.content = dirs.content;
@@ -67,7 +66,8 @@ int runWindow(const Options& options, const RegisterTypes& registerTypes) {
         engine.log().echoTo(echo);
         platform.setMuted(engine.prefs().getInt(kMutedKey, 0) != 0);
         for (long long i = 0; (o.frames < 0 || i < o.frames) && !platform.quitRequested(); ++i) {
-            platform.setTargetFrameRate(engine.time().targetFrameRate);
+            // A game that sets no rate of its own still gets a paced window.
+            platform.setTargetFrameRate(engine.time().targetFrameRate > 0 ? engine.time().targetFrameRate : 60);
             engine.step();
             for (const std::string& n : platform.takeNotes()) engine.log().write(engine.time().frame - 1, n);
             // M mutes and unmutes, and the store remembers it for the next run.
@@ -76,10 +76,6 @@ int runWindow(const Options& options, const RegisterTypes& registerTypes) {
                 engine.prefs().setInt(kMutedKey, muted ? 1 : 0);
                 platform.setMuted(muted);
                 engine.log().write(engine.time().frame - 1, muted ? "Sound off" : "Sound on");
-            }
-            if (i == 0 && std::getenv("TAVERNOLA_REPORT_START")) {
-                const double ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - started).count();
-                std::fprintf(stderr, "first frame presented after %.1f ms\n", ms);
             }
         }
         engine.log().echoTo(nullptr);

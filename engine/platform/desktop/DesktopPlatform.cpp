@@ -263,6 +263,7 @@ void DesktopPlatform::present(const Frame& frame) {
     const auto t1 = Clock::now();
     lastPresent_ = std::chrono::duration<double>(t1 - t0).count();
     // Pace to the target frame rate: sleep off what is left of this frame's share.
+    if (targetFps_ <= 0) return;
     const auto due = frameStart_ + std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(1.0 / targetFps_));
     if (due > t1) std::this_thread::sleep_until(due);
 }

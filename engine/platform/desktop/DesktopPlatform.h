@@ -52,8 +52,8 @@ public:
     // Lines for the debug log that arose since the last call (the sound device's absence, a
     // missing picture, each sound as it starts with its time since the device opened).
     std::vector<std::string> takeNotes() { return std::exchange(notes_, {}); }
-    // The frame rate present() paces to.
-    void setTargetFrameRate(int fps) { targetFps_ = fps > 0 ? fps : 60; }
+    // The frame rate present() paces to; 0 runs unpaced (benchmarks).
+    void setTargetFrameRate(int fps) { targetFps_ = fps > 0 ? fps : 0; }
     // Silences every voice (M in the window), on top of the frame's master volume.
     void setMuted(bool muted) { muted_ = muted; }
 
