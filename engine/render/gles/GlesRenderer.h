@@ -12,6 +12,7 @@
 #include <cstdint>
 #include <functional>
 #include <map>
+#include <set>
 #include <memory>
 #include <string>
 #include <vector>
@@ -73,6 +74,7 @@ private:
     unsigned clampSampler_ = 0, wrapSampler_ = 0;
     unsigned textVao_ = 0, textVbo_ = 0;
     std::map<std::string, unsigned> textures_;
+    std::set<unsigned> opaque_;  // textures without a transparent pixel
     std::unique_ptr<GlyphAtlas> atlas_;
     float viewMatrix_[16] = {};
     int width_ = 0, height_ = 0;
