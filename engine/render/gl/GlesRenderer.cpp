@@ -1,4 +1,4 @@
-#include "engine/render/gles/GlesRenderer.h"
+#include "engine/render/gl/GlesRenderer.h"
 
 #include <GLES3/gl3.h>
 #include <stb/stb_image.h>
@@ -8,9 +8,9 @@
 #include <fstream>
 #include <iterator>
 
-#include "engine/render/gles/GlyphAtlas.h"
+#include "engine/render/gl/GlyphAtlas.h"
 
-namespace eng::gles {
+namespace eng::gl {
 
 namespace {
 
@@ -414,4 +414,4 @@ std::vector<std::uint8_t> GlesRenderer::readPixels(int& w, int& h) const {
     return out;
 }
 
-}  // namespace eng::gles
+}  // namespace eng::gl
