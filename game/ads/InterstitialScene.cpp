@@ -8,7 +8,9 @@ namespace game {
 
 std::optional<std::string> InterstitialScene::_responseId;
 
-void InterstitialScene::Request() { placementA::requestInterstitial(engine(), adsetting::interstitialZone, _responseId); }
+std::string InterstitialScene::ZoneID() const { return engine().setting(adsetting::interstitialZone); }
+
+void InterstitialScene::Request() { placementA::requestInterstitial(engine(), ZoneID(), _responseId); }
 
 void InterstitialScene::Show() { placementA::showInterstitial(engine(), _responseId); }
 

@@ -15,6 +15,9 @@ public:
     // across screens; none until the first response arrives.
     static std::optional<std::string> _responseId;
 
+    // ZoneID: this placement's zone of advertising service A, a setting ("adServiceA.interstitialZone").
+    std::string ZoneID() const;
+
     void start() override { Request(); }
     // Asks the service for a new ad (the first-frame step; scene data may call it again).
     void Request();

@@ -10,13 +10,19 @@ namespace game {
 
 class OpenURLbazar : public eng::ComponentOf<OpenURLbazar> {
 public:
-    // The store: 0 Bazaar, 1 Myket; any other number makes getRateToGame do nothing.
-    int whereRateing = static_cast<int>(whereRate::bazar);
+    // The stores, numbered as scene data gives them.
+    enum class whereRate { bazar = 0, myket = 1 };
+    // The store; any other number makes getRateToGame do nothing.
+    whereRate whereRateing = whereRate::bazar;
 
     // Opens the page.
     void getRateToGame();
 
-    static void fields(eng::FieldList<OpenURLbazar>& f) { f.add("whereRateing", &OpenURLbazar::whereRateing); }
+    static void fields(eng::FieldList<OpenURLbazar>& f);
 };
+
+// whereRateing in scene data and in the dump (see readStoreNumber).
+void readField(const eng::Json& j, OpenURLbazar::whereRate& v, eng::FieldContext&);
+eng::Json writeField(OpenURLbazar::whereRate v);
 
 }  // namespace game

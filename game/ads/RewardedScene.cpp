@@ -8,7 +8,9 @@ namespace game {
 
 std::optional<std::string> RewardedScene::_responseId;
 
-void RewardedScene::Request() { placementA::requestRewarded(engine(), adsetting::rewardedZone, _responseId); }
+std::string RewardedScene::ZoneID() const { return engine().setting(adsetting::rewardedZone); }
+
+void RewardedScene::Request() { placementA::requestRewarded(engine(), ZoneID(), _responseId); }
 
 void RewardedScene::Show() { placementA::showRewarded(engine(), _responseId); }
 

@@ -6,9 +6,11 @@
 
 namespace game {
 
-void SecondaryInterstitial::Setup() { listener = placementB::setUp(engine(), adsetting::placementId); }
+std::string SecondaryInterstitial::PLACEMENT_ID() const { return engine().setting(adsetting::placementId); }
 
-void SecondaryInterstitial::Show() { placementB::show(engine(), adsetting::placementId); }
+void SecondaryInterstitial::Setup() { listener = placementB::setUp(engine(), PLACEMENT_ID()); }
+
+void SecondaryInterstitial::Show() { placementB::show(engine(), PLACEMENT_ID()); }
 
 void SecondaryInterstitial::OnInterstitialAdLoaded(eng::AdServiceB&, const std::string&) {}
 

@@ -16,6 +16,9 @@ public:
     // The listener made on the first frame; the service holds it too, for as long as it lives.
     std::shared_ptr<eng::AdListenerB> listener;
 
+    // PLACEMENT_ID: this placement of advertising service B, a setting ("adServiceB.placementId").
+    std::string PLACEMENT_ID() const;
+
     void start() override { Setup(); }
     // The first-frame set-up (scene data may call it again: one more listener each time).
     void Setup();

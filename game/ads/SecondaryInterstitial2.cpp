@@ -6,9 +6,11 @@
 
 namespace game {
 
-void SecondaryInterstitial2::Setup() { listener = placementB::setUp(engine(), adsetting::placementId2); }
+std::string SecondaryInterstitial2::PLACEMENT_ID() const { return engine().setting(adsetting::placementId2); }
 
-void SecondaryInterstitial2::Show() { placementB::show(engine(), adsetting::placementId2); }
+void SecondaryInterstitial2::Setup() { listener = placementB::setUp(engine(), PLACEMENT_ID()); }
+
+void SecondaryInterstitial2::Show() { placementB::show(engine(), PLACEMENT_ID()); }
 
 void SecondaryInterstitial2::OnInterstitialAdLoaded(eng::AdServiceB&, const std::string&) {}
 

@@ -17,12 +17,12 @@ eng::AdServiceA::Error errorLine(eng::Engine& e, const char* prefix) {
 
 }  // namespace
 
-void requestInterstitial(eng::Engine& e, const char* zoneKey, std::optional<std::string>& responseId) {
+void requestInterstitial(eng::Engine& e, const std::string& zoneId, std::optional<std::string>& responseId) {
     adLog(e, interstitialRequestLine);
     // `responseId` is a class's shared static: it outlives the screen that asked.
     std::optional<std::string>* id = &responseId;
     e.services().adA->requestInterstitial(
-        e.setting(zoneKey),
+        zoneId,
         [&e, id](const eng::AdInfoA& ad) {
             adLog(e, "on response " + ad.responseId);
             *id = ad.responseId;
@@ -37,11 +37,11 @@ void showInterstitial(eng::Engine& e, const std::optional<std::string>& response
                                        errorLine(e, "onError "));
 }
 
-void requestRewarded(eng::Engine& e, const char* zoneKey, std::optional<std::string>& responseId) {
+void requestRewarded(eng::Engine& e, const std::string& zoneId, std::optional<std::string>& responseId) {
     adLog(e, rewardedRequestLine);
     std::optional<std::string>* id = &responseId;
     e.services().adA->requestRewardedVideo(
-        e.setting(zoneKey),
+        zoneId,
         [&e, id](const eng::AdInfoA& ad) {
             adLog(e, "on response " + ad.responseId);
             *id = ad.responseId;

@@ -18,12 +18,12 @@ inline constexpr const char* interstitialSuccessLine = "Ad service A: the Inters
 inline constexpr const char* interstitialShowLine = "Ad service A: showing the InterstitialScene placement";
 inline constexpr const char* rewardedRequestLine = "Ad service A: requesting an ad for the RewardedScene placement";
 
-// Requests an interstitial of the zone in setting `zoneKey`; the answer goes into `responseId`.
-void requestInterstitial(eng::Engine& engine, const char* zoneKey, std::optional<std::string>& responseId);
+// Requests an interstitial of `zoneId`; the answer goes into `responseId`.
+void requestInterstitial(eng::Engine& engine, const std::string& zoneId, std::optional<std::string>& responseId);
 // Shows the interstitial of `responseId` (none included).
 void showInterstitial(eng::Engine& engine, const std::optional<std::string>& responseId);
-// Requests a rewarded video of the zone in setting `zoneKey`.
-void requestRewarded(eng::Engine& engine, const char* zoneKey, std::optional<std::string>& responseId);
+// Requests a rewarded video of `zoneId`.
+void requestRewarded(eng::Engine& engine, const std::string& zoneId, std::optional<std::string>& responseId);
 // Shows the rewarded video of `responseId`; watching it grants nothing.
 void showRewarded(eng::Engine& engine, const std::optional<std::string>& responseId);
 

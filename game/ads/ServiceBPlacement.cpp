@@ -6,10 +6,10 @@
 
 namespace game::placementB {
 
-std::shared_ptr<eng::AdListenerB> setUp(eng::Engine& e, const char* placementKey) {
+std::shared_ptr<eng::AdListenerB> setUp(eng::Engine& e, const std::string& placementId) {
     eng::AdServiceB& service = *e.services().adB;
     service.configure(e.setting(adsetting::appIdB));
-    service.prepareInterstitial(e.setting(placementKey));
+    service.prepareInterstitial(placementId);
     std::shared_ptr<eng::AdListenerB> listener = service.createListener();
     // The listener outlives this screen inside the service: its handlers reach only the log.
     listener->onError.push_back([&e](eng::AdServiceB&, const eng::AdErrorB& error) { logError(e, error); });
@@ -19,11 +19,10 @@ std::shared_ptr<eng::AdListenerB> setUp(eng::Engine& e, const char* placementKey
     return listener;
 }
 
-void show(eng::Engine& e, const char* placementKey) {
+void show(eng::Engine& e, const std::string& placementId) {
     adLog(e, showLine);
     eng::AdServiceB& service = *e.services().adB;
-    const std::string placement = e.setting(placementKey);
-    if (service.isLoaded(placement)) service.show(placement);
+    if (service.isLoaded(placementId)) service.show(placementId);
 }
 
 void logError(eng::Engine& e, const eng::AdErrorB& error) {

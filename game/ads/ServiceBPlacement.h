@@ -16,11 +16,11 @@ namespace game::placementB {
 inline constexpr const char* startLine = "Start kar mikone";
 inline constexpr const char* showLine = "Namaysh ham kar";
 
-// Configures the service, prepares an interstitial for the placement in setting `placementKey`,
+// Configures the service, prepares an interstitial for `placementId`,
 // makes and registers a listener and returns it (the service keeps it alive as well).
-std::shared_ptr<eng::AdListenerB> setUp(eng::Engine& engine, const char* placementKey);
+std::shared_ptr<eng::AdListenerB> setUp(eng::Engine& engine, const std::string& placementId);
 // Shows the placement's interstitial when the service has it loaded.
-void show(eng::Engine& engine, const char* placementKey);
+void show(eng::Engine& engine, const std::string& placementId);
 // The error event's log line, with the placement id the service put into the error.
 void logError(eng::Engine& engine, const eng::AdErrorB& error);
 

@@ -17,10 +17,32 @@ bool startIntent(eng::AndroidBridge& bridge, const StoreLink& l) {
 
 }  // namespace
 
+int readStoreNumber(const eng::Json& j) {
+    if (j == "bazar") return 0;
+    if (j == "myket") return 1;
+    int v = 0;
+    eng::FieldContext none;
+    if (j.is_number_integer()) eng::readField(j, v, none);
+    else throw eng::FieldError("expected \"bazar\", \"myket\" or a store number");
+    return v;
+}
+
+eng::Json writeStoreNumber(int store) {
+    if (store == 0) return "bazar";
+    if (store == 1) return "myket";
+    return store;
+}
+
 void openStoreLink(eng::Engine& engine, const StoreLink& link) {
     eng::AndroidBridge* bridge = engine.services().android.get();
-    if (bridge && startIntent(*bridge, link)) return;
-    engine.openUrl(link.webPage);
+    bool opened = false;
+    // Any failure of the intent path, thrown ones included, is answered by the web page.
+    try {
+        opened = bridge && startIntent(*bridge, link);
+    } catch (...) {
+        opened = false;
+    }
+    if (!opened) engine.openUrl(link.webPage);
 }
 
 }  // namespace game

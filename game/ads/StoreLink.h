@@ -4,14 +4,19 @@
 
 #include <string>
 
+#include "engine/scene/Fields.h"
+
 namespace eng {
 class Engine;
 }
 
 namespace game {
 
-// The two stores, as whereRateing holds them.
-enum class whereRate { bazar = 0, myket = 1 };
+// The store field of the link components (their own nested whereRate) as scene data gives it: a
+// number (0 bazar, 1 myket; any other is kept and makes the link do nothing) or the value's name.
+int readStoreNumber(const eng::Json& j);
+// The store field in the dump: the value's name, or the number when it is neither store.
+eng::Json writeStoreNumber(int store);
 
 // The Bazaar store app's package.
 inline constexpr const char* bazaarPackage = "com.farsitel.bazaar";
@@ -26,7 +31,8 @@ struct StoreLink {
     std::string webPage;
 };
 
-// Tries the intent; on any failure opens `webPage` instead. Nothing is logged.
+// Tries the intent; on any failure (a step that reports one or throws) opens `webPage` instead.
+// Nothing is logged.
 void openStoreLink(eng::Engine& engine, const StoreLink& link);
 
 }  // namespace game

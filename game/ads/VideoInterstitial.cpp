@@ -8,7 +8,9 @@ namespace game {
 
 std::optional<std::string> VideoInterstitial::_responseId;
 
-void VideoInterstitial::Request() { placementA::requestInterstitial(engine(), adsetting::videoZone, _responseId); }
+std::string VideoInterstitial::ZoneID() const { return engine().setting(adsetting::videoZone); }
+
+void VideoInterstitial::Request() { placementA::requestInterstitial(engine(), ZoneID(), _responseId); }
 
 void VideoInterstitial::Show() { placementA::showInterstitial(engine(), _responseId); }
 

@@ -16,6 +16,8 @@ void CareerMapManager::fields(eng::FieldList<CareerMapManager>& f) {
     f.add("arrowPrev", &CareerMapManager::arrowPrev);
     f.add("arrowNext", &CareerMapManager::arrowNext);
     f.add("transitionAmount", &CareerMapManager::transitionAmount);
+    f.add("totalLevels", &CareerMapManager::totalLevels);
+    f.add("levels", &CareerMapManager::levels);
     f.add("menuTap", &CareerMapManager::menuTap);
     f.add("canTap", &CareerMapManager::canTap);
     f.add("buttonAnimationSpeed", &CareerMapManager::buttonAnimationSpeed);

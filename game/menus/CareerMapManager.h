@@ -29,6 +29,9 @@ public:
     double transitionAmount = 20;
     // Career progress: levels passed in order, loaded at creation (never below 0).
     inline static int userLevelAdvance = 0;
+    // Number of levels and the level buttons, as the scene data may list them; nothing reads them.
+    int totalLevels = 0;
+    std::vector<eng::GameObject*> levels;
     // Sound of every tap on the map.
     const eng::AudioClip* menuTap = nullptr;
     // Taps are looked for only while true.

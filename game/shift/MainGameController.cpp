@@ -1,5 +1,6 @@
 #include "game/shift/MainGameController.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "engine/Engine.h"
@@ -173,7 +174,9 @@ eng::Routine MainGameController::checkGameWinState() {
 
 void MainGameController::saveCareerProgress() {
     const int level = prefs().getInt(prefkey::careerLevelID);
-    const int advance = prefs().getInt(prefkey::userLevelAdvance);
+    // Progress below 0 (a damaged store) counts as none, as on the career map: winning level 1
+    // then opens level 2 at once instead of climbing back from the negative value one win at a time.
+    const int advance = std::max(0, prefs().getInt(prefkey::userLevelAdvance));
     if (advance < level) prefs().setInt(prefkey::userLevelAdvance, advance + 1);
 }
 

@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <map>
 #include <memory>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -259,10 +260,11 @@ TEST(AdsStoreLinks, WithoutAndroidTheWebPagesOpen) {
     EXPECT_EQ(o.dump["openedUrls"], Json(pages));
 }
 
-// An Android bridge that records each step and can fail at one of them.
+// An Android bridge that records each step and can fail at one of them, by saying so or by throwing
+// (as a bridge into a framework that reports errors as exceptions may).
 class RecordingBridge : public eng::AndroidBridge {
 public:
-    explicit RecordingBridge(int failAt) : failAt_(failAt) {}
+    explicit RecordingBridge(int failAt, bool throws = false) : failAt_(failAt), throws_(throws) {}
     class RecordedIntent : public Intent {
     public:
         explicit RecordedIntent(RecordingBridge& b) : b_(b) {}
@@ -280,16 +282,20 @@ public:
     bool startActivity(Intent&) override { return step("startActivity"); }
     bool step(const std::string& what) {
         steps.push_back(what);
-        return static_cast<int>(steps.size()) - 1 != failAt_;
+        const bool fails = static_cast<int>(steps.size()) - 1 == failAt_;
+        if (fails && throws_) throw std::runtime_error("no activity found to handle " + what);
+        return !fails;
     }
     std::vector<std::string> steps;
 
 private:
     int failAt_;
+    bool throws_;
 };
 
 // Taps one button of the lab screen in this process with the bridge in place; returns the dump.
-Json tapWithBridge(const std::string& content, const std::string& button, RecordingBridge*& bridge, int failAt) {
+Json tapWithBridge(const std::string& content, const std::string& button, RecordingBridge*& bridge, int failAt,
+                   bool throws = false) {
     const std::string dir = testing_support::makeTempDir("ads-bridge");
     app::Options o;
     o.headless = true;
@@ -297,7 +303,7 @@ Json tapWithBridge(const std::string& content, const std::string& button, Record
     o.screen = "AdsLab";
     o.inputFile = testing_support::writeFile(dir + "/input.txt", "2 tap @" + button + "\n");
     app::Session s(o, game::registerGame);
-    auto owned = std::make_unique<RecordingBridge>(failAt);
+    auto owned = std::make_unique<RecordingBridge>(failAt, throws);
     bridge = owned.get();
     s.engine().services().android = std::move(owned);
     s.run(6);
@@ -346,13 +352,53 @@ TEST(AdsStoreLinks, IntentStepsPerStoreAndComponent) {
         }
         EXPECT_EQ(steps, c.steps);
     }
-    // A failure at any step, the first to the last, falls back to the web page.
+    // A failure at any step, the first to the last, reported or thrown, falls back to the web page.
     const std::string page = "https://" + setting(game::adsetting::bazaarHost) + "/app/com.brixwel.tavernola";
-    for (int failAt = 0; failAt < 5; ++failAt) {
-        SCOPED_TRACE(failAt);
-        RecordingBridge* bridge = nullptr;
-        const Json d = tapWithBridge(content, "Btn-RateBazaar", bridge, failAt);
-        EXPECT_EQ(d["openedUrls"], Json::array({page}));
+    for (bool throws : {false, true})
+        for (int failAt = 0; failAt < 5; ++failAt) {
+            SCOPED_TRACE(std::to_string(failAt) + (throws ? " thrown" : " reported"));
+            RecordingBridge* bridge = nullptr;
+            const Json d = tapWithBridge(content, "Btn-RateBazaar", bridge, failAt, throws);
+            EXPECT_EQ(d["openedUrls"], Json::array({page}));
+        }
+}
+
+TEST(AdsStoreLinks, TheStoreFieldTakesAValueNameOrANumber) {
+    const std::string bazaar = "https://" + setting(game::adsetting::bazaarHost);
+    const std::string myket = "https://" + setting(game::adsetting::myketHost);
+    struct Case {
+        std::string type;
+        Json value;
+        int status;
+        Json dumped;
+        std::vector<std::string> pages;
+    };
+    const std::vector<Case> cases = {
+        {"nazaratBazarMyket", "bazar", 0, "bazar", {bazaar + "/app/com.brixwel.tavernola"}},
+        {"nazaratBazarMyket", "myket", 0, "myket", {myket + "/app/com.brixwel.tavernola"}},
+        {"nazaratBazarMyket", 1, 0, "myket", {myket + "/app/com.brixwel.tavernola"}},
+        {"OpenURLbazar", "bazar", 0, "bazar", {bazaar + "/developer/" + setting(game::adsetting::bazaarDeveloperId)}},
+        {"OpenURLbazar", -3, 0, -3, {}},  // neither store: kept, and nothing opens
+        {"nazaratBazarMyket", "amazon", 2, nullptr, {}},
+        {"OpenURLbazar", 0.5, 2, nullptr, {}},
+    };
+    const std::string content = adsContent();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.type + " " + c.value.dump());
+        // One link, called on the first frame.
+        const Json link = {{"type", c.type}, {"fields", {{"whereRateing", c.value}}}};
+        const Json call = {{"type", "TimerBinding"},
+                           {"fields", {{"target", "Link"}, {"component", c.type}, {"operation", "getRateToGame"}}}};
+        const Json screen = {{"objects", {{{"name", "Link"}, {"components", {link, call}}}}}};
+        testing_support::writeFile(content + "/screens/AdsStoreField.json", screen.dump(1));
+        const Outcome o = runAds(content, "AdsStoreField", 5, "");
+        ASSERT_EQ(o.status, c.status) << o.err;
+        if (c.status != 0) {
+            EXPECT_NE(o.err.find("whereRateing"), std::string::npos) << o.err;
+            continue;
+        }
+        EXPECT_EQ(o.fields("Link", c.type)["whereRateing"], c.dumped);
+        EXPECT_EQ(o.dump["openedUrls"], Json(c.pages));
     }
 }
 
@@ -423,10 +469,12 @@ TEST(AdsSettings, EachSettingMustHaveItsForm) {
 TEST(AdsSettings, AWrongSettingRefusesTheStartWithOneLine) {
     struct Case {
         std::string key, value;
+        bool secret = false;  // the line must not repeat the value
     };
     const std::vector<Case> cases = {
         {game::adsetting::bazaarHost, "cafebazaar.ir/evil"},
         {game::adsetting::appKeyA, "short"},
+        {game::adsetting::appKeyA, std::string(69, 'k'), true},
         {"localAdServiceA.failures", "everything"},
     };
     for (const Case& c : cases) {
@@ -435,6 +483,9 @@ TEST(AdsSettings, AWrongSettingRefusesTheStartWithOneLine) {
         EXPECT_EQ(o.status, 2);
         EXPECT_EQ(std::count(o.err.begin(), o.err.end(), '\n'), 1) << o.err;
         EXPECT_NE(o.err.find("settings.json: \"" + c.key + "\""), std::string::npos) << o.err;
+        if (c.secret) {
+            EXPECT_EQ(o.err.find(c.value), std::string::npos) << o.err;
+        }
         EXPECT_TRUE(o.log.empty());
     }
 }
@@ -453,6 +504,10 @@ TEST(AdsStartup, TheStartScreenStartsServiceAAndMovesOnToTheMainMenu) {
                                                  bazaar + "/developer/" + setting(game::adsetting::bazaarDeveloperId)}));
     // The video's button promises nothing, since watching grants nothing.
     EXPECT_EQ(o.object("Btn-WatchAd-Label")["text"], "Watch an ad (no reward)");
+    // The service's key goes to the service only: never to the log or the dump.
+    const std::string key = setting(game::adsetting::appKeyA);
+    for (const auto& line : texts(o)) EXPECT_EQ(line.find(key), std::string::npos) << line;
+    EXPECT_EQ(o.dump.dump().find(key), std::string::npos);
 }
 
 TEST(AdsAfterShift, AtMostOneInterstitialWhenAFinishedShiftIsLeft) {

@@ -80,7 +80,7 @@ TEST(CareerLevels, EveryLevelIsWinnableByAGoodPlayer) {
         const double good = 0.85 * servable * (mean + 5);
         EXPECT_LE(l.goal, good);
         // And no level is a walk-over: a third of that at least.
-        EXPECT_GE(l.goal, good / 4);
+        EXPECT_GE(l.goal, good / 3);
     }
 }
 

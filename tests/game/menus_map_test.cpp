@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 #include "game/menus/CareerMapManager.h"
 #include "game/shift/HeartBeatAnimationEffect.h"
@@ -171,6 +172,31 @@ TEST(CareerMap, ALevelObjectWithoutItsRecordIsSkipped) {
     EXPECT_FALSE(m.prefs().hasKey("gameMode"));
     EXPECT_EQ(m.stepUntilLeaving("LevelSelection-qv"), 41 + 16 + 1);
     EXPECT_EQ(m.prefs().getInt("careerLevelID"), 1);
+    std::filesystem::remove_all(content);
+}
+
+// The map's scene data may name every field of the map, in the order the map declares them: the
+// number of levels and the level buttons too, which nothing reads. Without them such a map was
+// refused at load as naming unknown fields.
+TEST(CareerMap, TakesEveryFieldOfItsSceneDataInOrder) {
+    const std::string content = editedContent("screens/LevelSelection-qv.json", [](Json& screen) {
+        Json& f = componentFields(screen, "CareerMap", "CareerMapManager");
+        f["totalLevels"] = 24;
+        f["levels"] = Json::array({"MasterHolder/Page-1/Level-1", "MasterHolder/Page-2/Level-9"});
+    });
+    Menu m(map(8).from(content).input(tap(20, "Level-9")));
+    std::vector<std::string> names;
+    for (const auto& field : m.engine().registry().find("CareerMapManager")->fields) names.push_back(field.name);
+    const std::vector<std::string> declared = {"currentHolderIndex", "totalButtonHolders", "masterHolder", "masterHolderX",
+                                               "arrowPrev", "arrowNext", "transitionAmount", "totalLevels", "levels",
+                                               "menuTap", "canTap", "buttonAnimationSpeed"};
+    EXPECT_EQ(names, declared);
+    EXPECT_EQ(manager(m).totalLevels, 24);
+    ASSERT_EQ(manager(m).levels.size(), 2u);
+    EXPECT_EQ(manager(m).levels[1], m.named("Level-9"));
+    // The map works as before: on page 2, and level 9 starts its shift.
+    EXPECT_EQ(m.stepUntilLeaving("LevelSelection-qv"), 21 + 16 + 1);
+    EXPECT_EQ(m.prefs().getInt("careerLevelID"), 9);
     std::filesystem::remove_all(content);
 }
 

@@ -177,7 +177,8 @@ TEST(ShiftController, CareerWonWhenTheGoalIsReachedWithTimeLeft) {
         int advance, level, advanceAfter;
     };
     // Winning the newest open level opens the next; replaying an older one only pays the prize.
-    const Case cases[] = {{2, 3, 3}, {5, 3, 5}, {0, 1, 1}};
+    // Progress below 0 counts as none: winning level 1 opens level 2.
+    const Case cases[] = {{2, 3, 3}, {5, 3, 5}, {0, 1, 1}, {-3, 1, 1}};
     for (const Case& k : cases) {
         SCOPED_TRACE(k.advance);
         Shift shift({{"careerAvailableTime", 120}, {"careerGoalBallance", 20}, {"careerLevelID", k.level},
