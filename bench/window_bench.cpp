@@ -1,7 +1,7 @@
 // Frame time of a busy shift in the desktop window beside the same shift headless, measured in
 // one run: every seat taken, customers bobbing and waiting, a patty on the grill, at 1280 x 720.
 // Frames are unpaced, so each one is the whole work of a frame (game, draw list, GL draw, swap,
-// sound). Run it on a display: `xvfb-run -a -s "-screen 0 1920x1080x24" ./window_bench`.
+// sound). Run it on a display, or on a virtual one: `tools/with-xvfb.sh build/release/window_bench`.
 #include <algorithm>
 #include <chrono>
 #include <cstdio>

@@ -1,4 +1,4 @@
-// The game in a real window (run under Xvfb by ctest): every screen drawn to a PNG and compared
+// The game in a real window (ctest runs it on a virtual display of its own): every screen drawn to a PNG and compared
 // with the committed reference pictures, and a scripted shift whose sound is recorded through
 // OpenAL's wave-file driver.
 //
