@@ -7,15 +7,14 @@
 #include <sys/stat.h>
 #include <sys/wait.h>
 
-#include <cstdlib>
-
 #include <algorithm>
 #include <cstdio>
+#include <cstdlib>
 #include <thread>
 
+#include "engine/audio/openal/OpenAlPlayer.h"
 #include "engine/prefs/FilePrefStorage.h"
 #include "engine/render/DrawList.h"
-#include "engine/audio/openal/OpenAlPlayer.h"
 #include "engine/render/gl/GlesRenderer.h"
 
 extern char** environ;
@@ -107,6 +106,12 @@ bool DesktopPlatform::open(const Config& config, std::string& error) {
     // halve it on some screens.
     glfwSwapInterval(0);
     glfwSetWindowSizeLimits(window_, 160, 120, GLFW_DONT_CARE, GLFW_DONT_CARE);
+    // The sizes as they are before the first frame: a screen's creation may already ask.
+    int ww = 0, wh = 0;
+    glfwGetWindowSize(window_, &ww, &wh);
+    glfwGetFramebufferSize(window_, &fbWidth_, &fbHeight_);
+    pixelRatioX_ = ww > 0 ? double(fbWidth_) / ww : 1;
+    pixelRatioY_ = wh > 0 ? double(fbHeight_) / wh : 1;
 
     glfwSetKeyCallback(window_, [](GLFWwindow* w, int key, int, int action, int) { self(w)->onKey(key, action); });
     glfwSetMouseButtonCallback(window_, [](GLFWwindow* w, int button, int action, int) {
