@@ -1,6 +1,5 @@
 // Playing in a window: the desktop backend under the same session and command line as headless.
 #include <algorithm>
-#include <chrono>
 #include <cstdio>
 #include <filesystem>
 #include <iostream>
