@@ -15,7 +15,7 @@ const char* const kUsage =
     "  --screen NAME       first screen instead of the start-up screen\n"
     "  --content DIR       folder of scene files, templates and settings\n"
     "  --seed N            random seed (default 1)\n"
-    "  --dt S              frame time in headless, seconds (default 0.02)\n"
+    "  --dt S              frame time in seconds (headless default 0.02; a window then steps by it)\n"
     "  --frames N          stop after N frames (headless default 3000)\n"
     "  --size WxH          screen size in pixels (default 1280x720)\n"
     "  --prefs FILE        the preference store file (headless default: a new empty store)\n"
@@ -88,6 +88,7 @@ std::optional<Options> parseArgs(const std::vector<std::string>& args, std::stri
             if (!value(v)) return std::nullopt;
             if (!parseReal(v, o.dt) || o.dt <= 0 || o.dt > 1)
                 return bad("--dt expects seconds above 0 and at most 1, got " + eng::quoteToken(v));
+            o.dtGiven = true;
         } else if (a == "--frames") {
             long long n;
             if (!value(v)) return std::nullopt;

@@ -1,6 +1,6 @@
 // The command line's options and their parser.
 //
-//   tavernola                      play (until the window exists: headless, log on stdout)
+//   tavernola                      play in a window (a build without one: headless, log on stdout)
 //   tavernola --headless [...]     no window, no sound device, fixed frame time
 //     --screen NAME  --content DIR  --seed N  --dt S  --frames N  --size WxH  --prefs FILE
 //     --pref KEY=INT  --pref-text KEY=TEXT  --input FILE  --log FILE  --dump FILE
@@ -23,6 +23,7 @@ struct Options {
     std::string content;         // "" = the built-in content folder
     unsigned long long seed = 1;
     double dt = 0.02;
+    bool dtGiven = false;        // --dt on the command line: a window then steps by it too
     long long frames = -1;       // -1 = until quit (headless without --frames: 3000)
     int width = 1280, height = 720;
     std::string prefsFile;       // "" = the backend's own save (headless: a new empty store)

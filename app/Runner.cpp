@@ -22,8 +22,8 @@ bool writeText(const std::string& path, const std::string& text, std::string& er
     }
     return true;
 }
-// The backend this run uses. A window build returns its window here unless --headless is given
-// (engine/platform/README.md); until then playing runs headless too.
+// The backend of a run that plays no window: a window build without --headless plays in
+// runWindow (app/WindowMain.cpp) instead, with its own loop for pacing, M and --screenshot.
 std::unique_ptr<eng::Platform> pickBackend(const Options& o) { return headlessBackend(o); }
 }  // namespace
 
@@ -43,10 +43,13 @@ int runMain(const std::vector<std::string>& args, const RegisterTypes& registerT
         std::cout << "tavernola " << TAVERNOLA_VERSION << '\n';
         return 0;
     }
-    // Until the window backend exists, playing runs headless and shows the log on stdout.
+#ifdef TAVERNOLA_WINDOW
+    if (!o.headless) return runWindow(o, registerTypes);
+#endif
+    // A build without a window plays headless and shows the log on stdout.
     const bool play = !o.headless;
     if (!o.screenshotFile.empty()) {
-        std::cerr << "tavernola: --screenshot needs a window build\n";
+        std::cerr << "tavernola: --screenshot needs a window (a build with TAVERNOLA_WINDOW, without --headless)\n";
         return 2;
     }
     std::FILE* logFile = nullptr;

@@ -9,6 +9,9 @@
 
 namespace app {
 
+// Plays in a window until the player closes it or --frames run out (window builds only).
+int runWindow(const Options& options, const RegisterTypes& registerTypes);
+
 // Runs the command line with the game's registration; returns the exit status.
 int runMain(const std::vector<std::string>& args, const RegisterTypes& registerTypes);
 

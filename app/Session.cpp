@@ -1,5 +1,6 @@
 #include "app/Session.h"
 
+#include <filesystem>
 #include <iostream>
 
 #include "app/Dump.h"
@@ -15,6 +16,30 @@ std::unique_ptr<eng::Platform> headlessBackend(const Options& o) {
     return std::make_unique<eng::HeadlessPlatform>(o.dt, eng::Vec2{double(o.width), double(o.height)}, !o.headless);
 }
 
+namespace {
+bool isDir(const std::filesystem::path& p) {
+    std::error_code ec;
+    return std::filesystem::is_directory(p, ec);
+}
+}  // namespace
+
+DataDirs findDataDirs() {
+    std::error_code ec;
+    const std::filesystem::path exe = std::filesystem::read_symlink("/proc/self/exe", ec);
+    DataDirs d;
+    d.content = TAVERNOLA_DEFAULT_CONTENT;
+    d.assets = d.content + "/../assets";
+    if (ec) return d;
+    const std::filesystem::path here = exe.parent_path();
+    for (const std::filesystem::path& dir : {here / "data", here.parent_path() / "share" / "tavernola"}) {
+        if (!isDir(dir)) continue;
+        if (isDir(dir / "content")) d.content = (dir / "content").string();
+        d.assets = dir.string();
+        break;
+    }
+    return d;
+}
+
 Session::Session(const Options& options, const RegisterTypes& registerTypes)
     : Session(options, registerTypes, headlessBackend(options)) {}
 
@@ -26,7 +51,7 @@ Session::Session(const Options& options, const RegisterTypes& registerTypes, std
     // Shared statics start from their first values in every run, also several runs in one process.
     registry_->resetForNewRun();
 
-    const std::string content = options_.content.empty() ? TAVERNOLA_DEFAULT_CONTENT : options_.content;
+    const std::string content = options_.content.empty() ? findDataDirs().content : options_.content;
     engine_ = std::make_unique<eng::Engine>(*platform_, *registry_, content);
     engine_->random().reseed(options_.seed);
     engine_->log().keep(true);

@@ -15,6 +15,14 @@ namespace app {
 // Adds the component types, operations and shared statics scene data may name.
 using RegisterTypes = std::function<void(eng::Registry&)>;
 
+// The content folder and the asset root that the game finds next to its executable: a build
+// tree's "data" folder, or an installed "../share/tavernola"; the source tree's as a fallback.
+struct DataDirs {
+    std::string content;
+    std::string assets;
+};
+DataDirs findDataDirs();
+
 // The headless backend the options describe: their frame time and screen size; without
 // --headless (playing, until the window exists) it keeps the save in the desktop's file.
 std::unique_ptr<eng::Platform> headlessBackend(const Options& options);

@@ -1,12 +1,13 @@
 #!/bin/sh
 # Installs the Debian packages the game builds with (needs root or sudo). Safe to run again.
 #   ./tools/setup.sh            what the headless build and its tests need
-#   ./tools/setup.sh --window   that, and what the window build needs (its art, sound and font
+#   ./tools/setup.sh --window   that, and what the window build and its tests need (GLFW, GLES,
+#                               EGL, OpenAL, Xvfb for the window tests; its art, sound and font
 #                               built from assets/ with -DTAVERNOLA_ASSETS=ON)
-# Other arguments name extra packages (CI adds clang).
+# Extra packages may be named as arguments (CI adds clang).
 set -eu
 PACKAGES="cmake make g++ nlohmann-json3-dev libgtest-dev libgmock-dev libbenchmark-dev clang libclang-rt-14-dev"
-WINDOW_PACKAGES="librsvg2-bin fonts-comfortaa libstb-dev"
+WINDOW_PACKAGES="librsvg2-bin fonts-comfortaa libstb-dev libglfw3-dev libgles-dev libegl-dev libopenal-dev xvfb xauth"
 for arg in "$@"; do
   case "$arg" in
     --window) PACKAGES="$PACKAGES $WINDOW_PACKAGES" ;;

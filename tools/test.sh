@@ -3,7 +3,7 @@
 # address + undefined-behaviour sanitizer build, and a short run of each fuzz harness (clang).
 set -eu
 cd "$(dirname "$0")/.."
-./tools/setup.sh
+./tools/setup.sh --window
 jobs="$(nproc)"
 for preset in release asan fuzz; do
   echo "== $preset"

@@ -20,9 +20,12 @@ View viewOf(const Scene& scene, Vec2 screen) {
     View v;
     const GameObject* cam = scene.mainCamera();
     const double size = cam ? cam->camera()->size : 5.0;
+    const double width = cam ? cam->camera()->width : 0.0;
     if (cam) v.center = cam->position();
-    const double aspect = screen.y > 0 ? screen.x / screen.y : 1.0;
-    v.halfExtent = {size * aspect, size};
+    const double aspect = screen.y > 0 && screen.x > 0 ? screen.x / screen.y : 1.0;
+    // A screen too narrow for the play area's width shows more height instead.
+    const double half = std::max(size, width / 2 / aspect);
+    v.halfExtent = {half * aspect, half};
     v.screen = screen;
     return v;
 }

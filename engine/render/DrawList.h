@@ -6,7 +6,9 @@
 //   - `center` is the camera's world position; x right, y up, a smaller z is nearer the viewer.
 //   - The camera's size is half the visible height in world units; the visible width follows
 //     the screen's aspect (half width = size x width / height), so a wider screen shows more at
-//     the sides and never stretches. Without a camera: size 5 at (0, 0, -10).
+//     the sides and never stretches. A camera with a play-area `width` keeps that width whole:
+//     a screen too narrow for it shows more height instead (half height = width / 2 / aspect).
+//     Without a camera: size 5 at (0, 0, -10).
 //   - A world point p is on screen at pixel ((p.x - c.x) / hw + 1) / 2 x W, ((p.y - c.y) / hh + 1)
 //     / 2 x H, origin bottom-left (`worldToScreen`); depth does not scale anything.
 //
@@ -17,7 +19,8 @@
 //     Plane (10 x 10 in local x-z, normal +y), Quad (1 x 1 in local x-y, facing -z) or Cube (1
 //     across), centred on the origin; `model` places it in the world (the object's world matrix).
 //     Colour with alpha multiplies the texture (white when `texture` is null); texture
-//     coordinates run 0..1 across the mesh's face, plus `textureOffset`, and wrap (repeat).
+//     coordinates run 0..1 across the mesh's face, plus `textureOffset`; a texture with an
+//     offset wraps (repeats), one without is clamped at its edges.
 //   - Text: an object's 3D text (when the object is active in the hierarchy and the text is not
 //     empty), centred on the object's origin in its local x-y plane, characters `size` world
 //     units high before the model's scale, in `color`. A text is an item of its own, ordered by

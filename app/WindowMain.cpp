@@ -1,0 +1,109 @@
+// Playing in a window: the desktop backend under the same session and command line as headless.
+#include <algorithm>
+#include <cstdio>
+#include <filesystem>
+#include <iostream>
+
+#include "app/Runner.h"
+#include "app/Session.h"
+#include "engine/platform/desktop/DesktopPlatform.h"
+#include "engine/render/DrawList.h"
+#include "engine/scene/ContentLoader.h"
+
+namespace app {
+
+namespace {
+
+// The store key that remembers M's mute between runs.
+const char* const kMutedKey = "SoundMuted";
+
+// The game's font: the first one shipped under fonts/, else the Debian package's copy.
+std::string findFont(const std::string& assets) {
+    std::error_code ec;
+    std::vector<std::string> fonts;
+    for (const auto& e : std::filesystem::directory_iterator(assets + "/fonts", ec)) {
+        const std::string ext = e.path().extension().string();
+        if (ext == ".ttf" || ext == ".otf") fonts.push_back(e.path().string());
+    }
+    std::sort(fonts.begin(), fonts.end());
+    if (!fonts.empty()) return fonts.front();
+    return "/usr/share/fonts/truetype/comfortaa/Comfortaa-Bold.ttf";
+}
+
+}  // namespace
+
+int runWindow(const Options& options, const RegisterTypes& registerTypes) {
+    const DataDirs dirs = findDataDirs();
+    Options o = options;
+    if (o.content.empty()) o.content = dirs.content;
+    std::FILE* logFile = nullptr;
+    try {
+        auto owned = std::make_unique<eng::DesktopPlatform>();
+        eng::DesktopPlatform& platform = *owned;
+        eng::DesktopPlatform::Config config;
+        config.width = o.width;
+        config.height = o.height;
+        config.assetRoot = dirs.assets;
+        config.fontFile = findFont(dirs.assets);
+        if (o.dtGiven) config.fixedFrameSeconds = o.dt;
+        std::string error;
+        if (!platform.open(config, error)) {
+            std::cerr << "tavernola: " << error << '\n';
+            return 2;
+        }
+        if (!o.logFile.empty()) {
+            logFile = std::fopen(o.logFile.c_str(), "wb");
+            if (!logFile) throw eng::EngineError(o.logFile + ": cannot be written");
+        }
+        Session s(o, registerTypes, std::move(owned));
+        eng::Engine& engine = s.engine();
+        for (const std::string& n : platform.takeNotes()) engine.log().write(0, n);
+        std::FILE* echo = logFile ? logFile : stdout;
+        for (const auto& l : engine.log().lines()) std::fprintf(echo, "%lld\t%s\n", l.frame, l.text.c_str());
+        // Long play sessions keep no log in memory; the file or stdout has it.
+        engine.log().keep(false);
+        engine.log().echoTo(echo);
+        platform.setMuted(engine.prefs().getInt(kMutedKey, 0) != 0);
+        for (long long i = 0; (o.frames < 0 || i < o.frames) && !platform.quitRequested(); ++i) {
+            // A game that sets no rate of its own still gets a paced window.
+            platform.setTargetFrameRate(engine.time().targetFrameRate > 0 ? engine.time().targetFrameRate : 60);
+            engine.step();
+            for (const std::string& n : platform.takeNotes()) engine.log().write(engine.time().frame - 1, n);
+            // M mutes and unmutes, and the store remembers it for the next run.
+            if (engine.input().keyPressed("M")) {
+                const bool muted = engine.prefs().getInt(kMutedKey, 0) == 0;
+                engine.prefs().setInt(kMutedKey, muted ? 1 : 0);
+                platform.setMuted(muted);
+                engine.log().write(engine.time().frame - 1, muted ? "Sound off" : "Sound on");
+            }
+        }
+        engine.log().echoTo(nullptr);
+        if (logFile) {
+            std::fclose(logFile);
+            logFile = nullptr;
+        }
+        if (!o.screenshotFile.empty()) {
+            // The scene as the last frame left it, drawn once more and read back.
+            eng::DrawList list;
+            eng::buildDrawList(engine.scene(), platform.screenSize(), list);
+            if (!platform.screenshot(list, o.screenshotFile, error)) throw eng::EngineError(error);
+        }
+        if (!o.dumpFile.empty()) {
+            std::FILE* f = std::fopen(o.dumpFile.c_str(), "wb");
+            const std::string d = s.dump();
+            const bool ok = f && std::fwrite(d.data(), 1, d.size(), f) == d.size();
+            if (!f || std::fclose(f) != 0 || !ok) throw eng::EngineError(o.dumpFile + ": cannot be written");
+        }
+    } catch (const eng::EngineError& e) {
+        if (logFile) std::fclose(logFile);
+        std::cerr << "tavernola: " << e.what() << '\n';
+        return 2;
+    } catch (const std::exception& e) {
+        if (logFile) std::fclose(logFile);
+        std::cerr << "tavernola: internal error: " << e.what() << '\n';
+        return 1;
+    }
+    return 0;
+}
+
+}  // namespace app
