@@ -1,0 +1,82 @@
+// The browser backend (Emscripten): a WebGL 2 canvas that fills the page, touch, mouse and keys
+// from the page's own events, real frame time from the browser's animation frames, and a pause
+// while the page is hidden. Only this folder includes Emscripten headers.
+//
+// Input. Touches come from html5 touch callbacks on "#canvas" that return true, so the browser
+// sends no emulated mouse events after them and does not scroll or zoom; the mouse is ignored
+// while a finger is down. Positions are device pixels from the canvas's bottom-left corner, as
+// the engine's input expects; the engine's input folding makes the first touch the primary
+// button and the pointer. Keys arrive by their names (letters upper case, "Escape"); held-key
+// repeats are dropped.
+//
+// Canvas. Its drawing buffer is sized from its CSS size times the device pixel ratio, again
+// whenever either changes (rotation, resize, zoom), so drawing is sharp on phones.
+//
+// Hidden page. The main loop stops while the page is hidden; touches and a held button end as
+// cancelled, and the first frame after it counts no time for the hidden span.
+#pragma once
+
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "engine/platform/Platform.h"
+
+namespace eng {
+
+class WebPlatform : public Platform {
+public:
+    // Binds to the page's "#canvas" and makes a WebGL 2 context current on it (see hasWebGL2).
+    WebPlatform();
+    ~WebPlatform() override;
+    WebPlatform(const WebPlatform&) = delete;
+    WebPlatform& operator=(const WebPlatform&) = delete;
+
+    // Whether a WebGL 2 context is current on the canvas.
+    bool hasWebGL2() const { return context_ > 0; }
+
+    double frameSeconds() override;
+    void pollEvents(Engine& engine, long long frame, std::vector<InputEvent>& out) override;
+    void present(Engine& engine) override;
+    Vec2 screenSize() const override { return {double(width_), double(height_)}; }
+    // Opens http and https addresses in a new tab; anything else is refused.
+    bool openUrl(const std::string& url) override;
+    void quit() override { quitRequested_ = true; }
+    // Asks the browser to keep the screen awake (where it offers a wake lock).
+    void keepScreenOn(bool on) override;
+
+    // Hands the page's main loop to `frame`, called once per animation frame while the page is
+    // shown. Returns at once; the browser keeps calling.
+    void run(std::function<void()> frame);
+    // Drawing-buffer pixels (origin bottom-left) to page CSS pixels (origin top-left).
+    Vec2 toPage(Vec2 pixels) const {
+        return {pixels.x * cssWidth_ / width_, (height_ - pixels.y) * cssHeight_ / height_};
+    }
+    // Whether the game asked to end.
+    bool quitRequested() const { return quitRequested_; }
+    // Draws the frame: set by whoever owns the renderer (the desktop's GLES 3 renderer, shared).
+    std::function<void(Engine&, int width, int height)> draw;
+
+    // Event entry points for the html5 callbacks (public for them; not for game code).
+    void touch(int type, int count, const long* ids, const long* xs, const long* ys, const int* changed);
+    void mouse(int type, int button, long x, long y);
+    void key(bool down, const char* name, bool repeat);
+    void visibility(bool hidden);
+    void fitCanvas();
+
+private:
+    static void loopThunk(void* self);
+    Vec2 toPixels(long cssX, long cssY) const;
+
+    std::vector<InputEvent> queue_;
+    std::vector<long> activeTouches_;
+    bool mouseDown_ = false;
+    int context_ = 0;
+    int width_ = 1, height_ = 1;
+    double cssWidth_ = 1, cssHeight_ = 1, ratio_ = 1;
+    double lastNow_ = -1;
+    bool hidden_ = false, quitRequested_ = false;
+    std::function<void()> frame_;
+};
+
+}  // namespace eng
