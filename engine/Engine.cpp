@@ -34,6 +34,12 @@ void Engine::loadScreenNow(const std::string& name) {
 void Engine::applyScreenLoad() {
     const std::string name = std::exchange(requestedScreen_, {});
     const std::string previous = screen_;
+    // A name with no screen file leaves the screen shown as it is: tearing it down to build it
+    // again would restart it (on the start-up screen, for ever).
+    if (!content_->hasScreen(name)) {
+        log_.write(time_.frame, "Screen \"" + name + "\" does not exist; staying on " + previous);
+        return;
+    }
     try {
         loadScreenNow(name);
     } catch (const std::exception& e) {

@@ -42,8 +42,9 @@ public:
 
     // Loads a screen now (start-up); throws EngineError on bad scene data.
     void loadScreenNow(const std::string& name);
-    // Requests a screen load; it takes effect at the end of the current frame. A screen that fails
-    // to load is reported in the log and the previous screen is built again.
+    // Requests a screen load; it takes effect at the end of the current frame. A name without a
+    // screen is logged and ignored (the current screen goes on); a screen that fails to load is
+    // reported in the log and the previous screen is built again.
     void loadScreen(const std::string& name) { requestedScreen_ = name; }
     // The name of the screen shown now.
     const std::string& currentScreen() const { return screen_; }

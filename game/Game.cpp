@@ -6,6 +6,7 @@ void registerGame(eng::Registry& registry) {
     registerCommon(registry);
     registerShift(registry);
     registerKitchen(registry);
+    registerMenus(registry);
 }
 
 }  // namespace game

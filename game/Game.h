@@ -14,5 +14,6 @@ void registerGame(eng::Registry& registry);
 void registerCommon(eng::Registry& registry);
 void registerShift(eng::Registry& registry);
 void registerKitchen(eng::Registry& registry);
+void registerMenus(eng::Registry& registry);
 
 }  // namespace game

@@ -26,6 +26,8 @@ public:
     virtual bool openUrl(const std::string&) { return false; }
     // Asks the application to end after this frame.
     virtual void quit() {}
+    // False where the application cannot end itself (a browser page): quit() would do nothing.
+    virtual bool canQuit() const { return true; }
     // Keeps the display from dimming while the game runs (phones); headless ignores it.
     virtual void keepScreenOn(bool) {}
 };

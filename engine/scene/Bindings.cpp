@@ -64,9 +64,31 @@ void TimerBinding::fields(FieldList<TimerBinding>& f) {
     f.add("delay", &TimerBinding::delay);
 }
 
+namespace {
+// A bound call to an operation that takes a screen name must name a screen that exists.
+template <class T>
+std::optional<LoadProblem> checkScreenCalls(const Registry& registry, const std::vector<const T*>& calls,
+                                            const FieldContext& ctx) {
+    for (size_t i = 0; i < calls.size(); ++i) {
+        const ComponentType* type = registry.find(calls[i]->component);
+        if (!type || !type->screenOperations.count(calls[i]->operation)) continue;
+        try {
+            requireScreen(calls[i]->textArg, ctx);
+        } catch (const FieldError& e) {
+            return LoadProblem{i, "textArg", e.what()};
+        }
+    }
+    return std::nullopt;
+}
+}  // namespace
+
 void registerBindings(Registry& registry) {
-    registry.add<TapBinding>("TapBinding");
-    registry.add<TimerBinding>("TimerBinding");
+    registry.add<TapBinding>("TapBinding").check([&registry](const std::vector<const TapBinding*>& calls, const FieldContext& ctx) {
+        return checkScreenCalls(registry, calls, ctx);
+    });
+    registry.add<TimerBinding>("TimerBinding").check([&registry](const std::vector<const TimerBinding*>& calls, const FieldContext& ctx) {
+        return checkScreenCalls(registry, calls, ctx);
+    });
     registry.add<DebugLog>("DebugLog").op("write", &DebugLog::write);
 }
 

@@ -81,6 +81,8 @@ struct ContentLoader::Build {
         std::string file;
     };
     std::vector<Deferred> deferred;
+    // Every component made, for the types' load checks.
+    std::vector<Deferred> made;
     std::vector<GameObject*> roots;
     std::vector<GameObject*> all;
 };
@@ -318,6 +320,7 @@ GameObject* ContentLoader::buildObject(Build& b, const Json& def, GameObject* pa
             const ComponentType* ct = engine_.registry().find(type);
             if (!ct) fail(path, "components", "unknown component type \"" + type + "\"");
             Component& comp = o->addComponent(ct->make());
+            if (ct->check) b.made.push_back({&comp, ct, nullptr, path, b.file});
             if (cs.contains("enabled")) {
                 bool en = true;
                 try {
@@ -360,6 +363,7 @@ void ContentLoader::applyFields(Build& b) {
         return it == b.byName.end() ? nullptr : it->second;
     };
     ctx.prefab = [&](const std::string& ref) -> const Prefab* { return prefab(ref); };
+    ctx.screen = [this](const std::string& name) { return hasScreen(name); };
     for (const auto& d : b.deferred) {
         for (auto it = d.fields->begin(); it != d.fields->end(); ++it) {
             for (const FieldInfo& f : d.type->fields) {
@@ -372,6 +376,24 @@ void ContentLoader::applyFields(Build& b) {
                                       (lastError.empty() ? e.what() : lastError));
                 }
             }
+        }
+    }
+
+    // The types' own checks, each over all its components of this file set, in creation order.
+    std::map<const ComponentType*, std::vector<const Build::Deferred*>> byType;
+    std::vector<const ComponentType*> order;
+    for (const auto& d : b.made) {
+        auto& list = byType[d.type];
+        if (list.empty()) order.push_back(d.type);
+        list.push_back(&d);
+    }
+    for (const ComponentType* t : order) {
+        std::vector<Component*> comps;
+        for (const Build::Deferred* d : byType[t]) comps.push_back(d->component);
+        if (auto problem = t->check(comps, ctx)) {
+            const Build::Deferred& d = *byType[t].at(std::min(problem->index, comps.size() - 1));
+            throw EngineError(d.file + ": object " + d.objectPath + ": field " + t->name + "." + problem->field + ": " +
+                              problem->message);
         }
     }
 }

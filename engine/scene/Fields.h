@@ -39,12 +39,19 @@ struct FieldError : std::runtime_error {
     using std::runtime_error::runtime_error;
 };
 
-// What field loading needs from the loader: object references and assets by name.
+// What field loading needs from the loader: object references and assets by name, and whether a
+// screen of a name exists.
 struct FieldContext {
     std::function<GameObject*(const std::string&)> object;
     std::function<const Prefab*(const std::string&)> prefab;
     const AssetTable* assets = nullptr;
+    std::function<bool(const std::string&)> screen;
 };
+
+// A field check for screen names: throws FieldError when the content has no screen `name`.
+inline void requireScreen(const std::string& name, const FieldContext& c) {
+    if (c.screen && !c.screen(name)) throw FieldError("no screen \"" + name + "\"");
+}
 
 // Old object -> its copy, while cloning a tree.
 using ObjectMap = std::map<const GameObject*, GameObject*>;
@@ -139,6 +146,17 @@ public:
         f.dump = [member](const Component& c) { return writeField(static_cast<const T&>(c).*member); };
         f.remap = [member](Component& c, const ObjectMap& m) { remapField(static_cast<T&>(c).*member, m); };
         list.push_back(std::move(f));
+    }
+    // Declares a field whose loaded value must also pass `check`, which throws FieldError naming
+    // what is wrong (a screen that does not exist, a number out of its range).
+    template <class V>
+    void add(const std::string& name, V T::*member, std::function<void(const std::type_identity_t<V>&, const FieldContext&)> check) {
+        add(name, member);
+        auto& load = list.back().load;
+        load = [member, check, read = load](Component& c, const Json& j, FieldContext& ctx) {
+            read(c, j, ctx);
+            check(static_cast<const T&>(c).*member, ctx);
+        };
     }
     std::vector<FieldInfo> list;
 };

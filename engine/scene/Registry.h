@@ -6,6 +6,7 @@
 #include <map>
 #include <memory>
 #include <optional>
+#include <set>
 #include <string>
 #include <type_traits>
 #include <typeindex>
@@ -22,6 +23,14 @@ struct OpArg {
     std::optional<std::string> text;
 };
 
+// What a type's load check found: the component (its index in the list checked), the field and
+// what is wrong with it.
+struct LoadProblem {
+    size_t index = 0;
+    std::string field;
+    std::string message;
+};
+
 // One component type.
 struct ComponentType {
     std::string name;
@@ -29,6 +38,11 @@ struct ComponentType {
     std::vector<FieldInfo> fields;
     // Operations callable by name from scene data (taps, timers).
     std::map<std::string, std::function<void(Component&, const OpArg&)>> operations;
+    // Operations whose text argument names a screen; bound calls to them are checked at load.
+    std::set<std::string> screenOperations;
+    // Runs once the fields of one screen (or template) are all set, over every component of this
+    // type in it, in creation order: meanings no single field shows (two levels with one number).
+    std::function<std::optional<LoadProblem>(const std::vector<Component*>&, const FieldContext&)> check;
 };
 
 // Builder returned by Registry::add to declare a type's operations.
@@ -49,6 +63,22 @@ public:
     // An operation with a text argument.
     TypeBuilder& op(const std::string& name, void (T::*fn)(const std::string&)) {
         type_.operations[name] = [fn](Component& c, const OpArg& a) { (static_cast<T&>(c).*fn)(a.text.value_or("")); };
+        return *this;
+    }
+    // An operation whose text argument is a screen name: scene data binding it to a screen that
+    // does not exist is refused at load.
+    TypeBuilder& screenOp(const std::string& name, void (T::*fn)(const std::string&)) {
+        op(name, fn);
+        type_.screenOperations.insert(name);
+        return *this;
+    }
+    // The type's load check over all its components of one screen (see ComponentType::check).
+    TypeBuilder& check(std::function<std::optional<LoadProblem>(const std::vector<const T*>&, const FieldContext&)> fn) {
+        type_.check = [fn](const std::vector<Component*>& all, const FieldContext& ctx) {
+            std::vector<const T*> typed;
+            for (Component* c : all) typed.push_back(static_cast<const T*>(c));
+            return fn(typed, ctx);
+        };
         return *this;
     }
 

@@ -24,6 +24,7 @@ public:
         return false;
     }
     void quit() override { quitRequested = true; }
+    bool canQuit() const override { return true; }
 
     std::string lastUrl;
     bool quitRequested = false;
