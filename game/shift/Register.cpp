@@ -3,6 +3,7 @@
 #include "game/shift/CustomerController.h"
 #include "game/shift/HeartBeatAnimationEffect.h"
 #include "game/shift/MainGameController.h"
+#include "game/shift/PauseManager.h"
 #include "game/shift/ProductManager.h"
 #include "game/shift/SfxPlayer.h"
 #include "game/shift/TextMeshController.h"
@@ -13,6 +14,9 @@ namespace game {
 void registerShift(eng::Registry& registry) {
     registry.add<MainGameController>("MainGameController");
     registry.add<CustomerController>("CustomerController");
+    registry.add<PauseManager>("PauseManager")
+        .op("PauseGame", &PauseManager::PauseGame)
+        .op("UnPauseGame", &PauseManager::UnPauseGame);
     registry.add<ProductManager>("ProductManager");
     registry.add<TextMeshController>("TextMeshController");
     registry.add<TextureScroller>("TextureScroller");

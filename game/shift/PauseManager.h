@@ -1,0 +1,52 @@
+// The pause menu and the end-of-shift buttons of the shift screen. Pausing freezes scaled game time
+// (time scale 0: the clock, the customers and every timed routine stand still) and mutes all
+// sound; resuming puts both back. P and Escape toggle the pause, R restarts the shift. Buttons are
+// found by the object name of what a ray from the main camera meets when the primary button is
+// released: "PauseBtn", the pause panel's "Btn-Resume", "Btn-Restart" and "Btn-Menu", and the end
+// panel's "End-Restart", "End-Next" and "End-Menu".
+//
+// A paused shift is always resumed before it hands over to another screen (or to itself, on a
+// restart): the next screen starts with time running and the sound on.
+#pragma once
+
+#include "engine/scene/Component.h"
+#include "engine/scene/Fields.h"
+
+namespace game {
+
+class PauseManager : public eng::ComponentOf<PauseManager> {
+public:
+    // Whether the shift is running or paused.
+    enum class Page { PLAY = 0, PAUSE = 1 };
+
+    // The time scale in force when the shift was paused (0 until the first pause).
+    double savedTimeScale = 0;
+    // The pause panel with the pause-menu buttons; may be absent.
+    eng::GameObject* pausePlane = nullptr;
+    // Running or paused.
+    Page currentPage = Page::PLAY;
+
+    void awake() override;
+    void update() override;
+
+    // Pauses a running shift; does nothing while already paused.
+    void PauseGame();
+    // Resumes: volume back on, panel hidden; the time scale is put back only when leaving a pause.
+    void UnPauseGame();
+    // The button test: a release of the primary button over one of the menu buttons.
+    void touchManager();
+
+    static void fields(eng::FieldList<PauseManager>& f);
+
+private:
+    // Pauses when running, resumes when paused.
+    void toggle();
+    // Loads `screen`, resuming first if the shift is paused.
+    void leaveFor(const std::string& screen);
+};
+
+// The page in scene data and in the dump: "PLAY" or "PAUSE".
+void readField(const eng::Json& j, PauseManager::Page& v, eng::FieldContext&);
+eng::Json writeField(PauseManager::Page v);
+
+}  // namespace game
