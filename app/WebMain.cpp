@@ -179,6 +179,8 @@ extern "C" EMSCRIPTEN_KEEPALIVE const char* tavernola_state() {
     j["frame"] = e.time().frame;
     j["screen"] = e.currentScreen();
     j["canvas"] = {e.platform().screenSize().x, e.platform().screenSize().y};
+    // CSS pixels per world unit: where a point beside a named object is on the page.
+    j["unit"] = theGame->platform.toPage(e.worldToScreen({0, 0, 0})).y - theGame->platform.toPage(e.worldToScreen({0, 1, 0})).y;
     nlohmann::ordered_json statics = nlohmann::ordered_json::object();
     for (const auto& [name, read] : theGame->registry.statics()) statics[name] = read();
     j["statics"] = statics;

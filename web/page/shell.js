@@ -12,6 +12,8 @@
     document.body.classList.remove("playing");
     show("problem");
   };
+  // A phone or tablet: held upright it gets the advice to turn it.
+  if (navigator.maxTouchPoints > 0) document.body.classList.add("touch");
   const marks = (window.tavernolaTimes = { start: performance.now() });
 
   // Audio contexts begin suspended and a touchstart is no gesture to a browser; a touchend, a
@@ -72,7 +74,6 @@
     resumeAudio();
     show(null);
     document.body.classList.add("playing");
-    setTimeout(() => $("turn").classList.add("gone"), 8000);
     $("canvas").focus();
     marks.tapped = performance.now();
     window.Module.callMain([]);
