@@ -1,8 +1,16 @@
 #!/bin/sh
 # Sets up, builds and starts the game. Extra arguments go to the game (see --help).
+#   ./tools/play.sh --web [PORT]   builds the browser version and serves it on
+#                                  http://127.0.0.1:PORT/ (8080 by default) until Ctrl-C
 set -eu
 cd "$(dirname "$0")/.."
 ./tools/setup.sh
+if [ "${1:-}" = "--web" ]; then
+  export NODE_PATH=/usr/share/nodejs
+  cmake --preset web >/dev/null
+  cmake --build --preset web --target tavernola -j"$(nproc)"
+  exec node web/serve.js build/web "${2:-8080}"
+fi
 cmake --preset release >/dev/null
 cmake --build --preset release --target tavernola -j"$(nproc)"
 exec ./build/release/tavernola "$@"

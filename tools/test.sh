@@ -1,6 +1,7 @@
 #!/bin/sh
-# Sets up, builds and runs every test: the optimised build (benchmarks compiled, not run) and the
-# address + undefined-behaviour sanitizer build.
+# Sets up, builds and runs every test: the optimised build (benchmarks compiled, not run; the
+# WebAssembly runner compared with the native one), the address + undefined-behaviour sanitizer
+# build, and the browser tests of the web build in headless Chromium.
 set -eu
 cd "$(dirname "$0")/.."
 ./tools/setup.sh
@@ -11,4 +12,9 @@ for preset in release asan; do
   cmake --build --preset "$preset" -j"$jobs"
   ctest --preset "$preset" -j"$jobs"
 done
+echo "== browser"
+export NODE_PATH=/usr/share/nodejs
+cmake --preset web-test >/dev/null
+cmake --build --preset web-test --target tavernola -j"$jobs"
+(cd web && npm ci --no-audit --no-fund --loglevel=error && npm test)
 echo "== all tests passed"
