@@ -7,7 +7,9 @@
 // newest bytes go to local storage synchronously, the previous generation first, so closing the
 // tab right after a shift loses nothing.
 #include <emscripten/emscripten.h>
+#include <emscripten/heap.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <ctime>
 #include <memory>
@@ -70,6 +72,9 @@ struct WebGame {
     Entries saved;
     std::string savedBytes;
     bool saveFailed = false;
+    // Milliseconds spent in the frames so far (the step and the save), for the page's figures.
+    double frameMsTotal = 0, frameMsMax = 0;
+    long long framesTimed = 0;
 
     // The stored generations, opened with the store's own checks.
     eng::PrefStore loadSave() {
@@ -152,8 +157,13 @@ struct WebGame {
         engine->loadScreenNow(screen);
         platform.run([this] {
             try {
+                const double t0 = emscripten_get_now();
                 engine->step();
                 saveIfChanged();
+                const double ms = emscripten_get_now() - t0;
+                frameMsTotal += ms;
+                frameMsMax = std::max(frameMsMax, ms);
+                ++framesTimed;
             } catch (const std::exception& e) {
                 platform.quit();
                 pageFailed(e.what());
@@ -200,6 +210,9 @@ extern "C" EMSCRIPTEN_KEEPALIVE const char* tavernola_state() {
         objects[o->name()] = {page.x, page.y};
     }
     j["objects"] = objects;
+    j["frameMs"] = {{"mean", theGame->framesTimed ? theGame->frameMsTotal / theGame->framesTimed : 0.0},
+                    {"max", theGame->frameMsMax}, {"frames", theGame->framesTimed}};
+    j["heapBytes"] = emscripten_get_heap_size();
     text = j.dump();
     return text.c_str();
 }
