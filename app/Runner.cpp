@@ -66,7 +66,29 @@ std::string defaultPrefsPath() {
     return base + "/tavernola/prefs.txt";
 }
 
+bool isDir(const std::filesystem::path& p) {
+    std::error_code ec;
+    return std::filesystem::is_directory(p, ec);
+}
+
 }  // namespace
+
+DataDirs findDataDirs() {
+    std::error_code ec;
+    const std::filesystem::path exe = std::filesystem::read_symlink("/proc/self/exe", ec);
+    DataDirs d;
+    d.content = TAVERNOLA_DEFAULT_CONTENT;
+    d.assets = d.content + "/../assets";
+    if (ec) return d;
+    const std::filesystem::path here = exe.parent_path();
+    for (const std::filesystem::path& dir : {here / "data", here.parent_path() / "share" / "tavernola"}) {
+        if (!isDir(dir)) continue;
+        if (isDir(dir / "content")) d.content = (dir / "content").string();
+        d.assets = dir.string();
+        break;
+    }
+    return d;
+}
 
 std::optional<Options> parseArgs(const std::vector<std::string>& args, std::string& error) {
     Options o;
@@ -147,7 +169,8 @@ std::optional<Options> parseArgs(const std::vector<std::string>& args, std::stri
     return o;
 }
 
-Session::Session(const Options& options, std::function<void(eng::Registry&)> registerTypes) : options_(options) {
+Session::Session(const Options& options, std::function<void(eng::Registry&)> registerTypes, eng::Platform* platform)
+    : options_(options) {
     registry_ = std::make_unique<eng::Registry>();
     eng::registerBindings(*registry_);
     if (registerTypes) registerTypes(*registry_);
@@ -157,13 +180,18 @@ Session::Session(const Options& options, std::function<void(eng::Registry&)> reg
     // Shared statics start from their first values in every run, also several runs in one process.
     registry_->resetForNewRun();
 
-    platform_ = std::make_unique<eng::HeadlessPlatform>(options_.dt, eng::Vec2{double(options_.width), double(options_.height)});
-    const std::string content = options_.content.empty() ? TAVERNOLA_DEFAULT_CONTENT : options_.content;
+    if (platform) {
+        platform_ = platform;
+    } else {
+        headless_ = std::make_unique<eng::HeadlessPlatform>(options_.dt, eng::Vec2{double(options_.width), double(options_.height)});
+        platform_ = headless_.get();
+    }
+    const std::string content = options_.content.empty() ? findDataDirs().content : options_.content;
     engine_ = std::make_unique<eng::Engine>(*platform_, *registry_, content);
     engine_->random().reseed(options_.seed);
     engine_->log().keep(true);
 
-    if (!options_.inputFile.empty()) platform_->setScript(eng::InputScript::parse(eng::readFile(options_.inputFile), options_.inputFile));
+    if (headless_ && !options_.inputFile.empty()) headless_->setScript(eng::InputScript::parse(eng::readFile(options_.inputFile), options_.inputFile));
 
     std::string prefsPath = options_.prefsFile;
     if (prefsPath.empty() && !options_.headless) {
@@ -190,7 +218,7 @@ Session::Session(const Options& options, std::function<void(eng::Registry&)> reg
 Session::~Session() = default;
 
 void Session::run(long long n) {
-    for (long long i = 0; i < n && !platform_->quitRequested; ++i) engine_->step();
+    for (long long i = 0; i < n && !(headless_ && headless_->quitRequested); ++i) engine_->step();
 }
 
 std::string Session::logText() const {
@@ -300,10 +328,13 @@ int runMain(const std::vector<std::string>& args, std::function<void(eng::Regist
         std::cout << "tavernola " << TAVERNOLA_VERSION << '\n';
         return 0;
     }
-    // Until the window backend exists, playing runs headless and shows the log on stdout.
+#ifdef TAVERNOLA_WINDOW
+    if (!o.headless) return runWindow(o, registerTypes);
+#endif
+    // A build without a window plays headless and shows the log on stdout.
     const bool play = !o.headless;
     if (!o.screenshotFile.empty()) {
-        std::cerr << "tavernola: --screenshot needs a window build\n";
+        std::cerr << "tavernola: --screenshot needs a window (a build with TAVERNOLA_WINDOW, without --headless)\n";
         return 2;
     }
     std::FILE* logFile = nullptr;

@@ -1,6 +1,6 @@
 // The command line and the headless session behind it.
 //
-//   tavernola                      play (until the window exists: headless, log on stdout)
+//   tavernola                      play in a window (builds without one: headless, log on stdout)
 //   tavernola --headless [...]     no window, no sound device, fixed frame time
 //     --screen NAME  --content DIR  --seed N  --dt S  --frames N  --size WxH  --prefs FILE
 //     --pref KEY=INT  --pref-text KEY=TEXT  --input FILE  --log FILE  --dump FILE
@@ -48,7 +48,10 @@ class Session {
 public:
     // Sets up engine, content, prefs and input; throws eng::EngineError (one-line message).
     // `registerTypes` adds the component types scene data may name; empty: the game's own.
-    explicit Session(const Options& options, std::function<void(eng::Registry&)> registerTypes = {});
+    // `platform`, when given, is the backend to run on (it then replays any input script itself);
+    // otherwise the session makes a headless one.
+    explicit Session(const Options& options, std::function<void(eng::Registry&)> registerTypes = {},
+                     eng::Platform* platform = nullptr);
     ~Session();
     // Runs `n` frames (stops early if the game quits).
     void run(long long n);
@@ -61,9 +64,21 @@ public:
 private:
     Options options_;
     std::unique_ptr<eng::Registry> registry_;
-    std::unique_ptr<eng::HeadlessPlatform> platform_;
+    std::unique_ptr<eng::HeadlessPlatform> headless_;
+    eng::Platform* platform_ = nullptr;
     std::unique_ptr<eng::Engine> engine_;
 };
+
+// The content folder and the asset root that the game finds next to its executable: a build
+// tree's "data" folder, or an installed "../share/tavernola"; the source tree's as a fallback.
+struct DataDirs {
+    std::string content;
+    std::string assets;
+};
+DataDirs findDataDirs();
+
+// Plays in a window until the player closes it or --frames run out (window builds only).
+int runWindow(const Options& options, std::function<void(eng::Registry&)> registerTypes);
 
 // The whole command line: returns the exit status.
 int runMain(const std::vector<std::string>& args, std::function<void(eng::Registry&)> registerTypes = {});

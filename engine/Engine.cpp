@@ -106,9 +106,17 @@ void Engine::step() {
 Vec2 Engine::viewHalfExtent() const {
     const GameObject* cam = scene_.mainCamera();
     const double size = cam ? cam->camera()->size : 5.0;
+    const double width = cam ? cam->camera()->width : 0.0;
     const Vec2 screen = platform_.screenSize();
-    const double aspect = screen.y > 0 ? screen.x / screen.y : 1.0;
-    return {size * aspect, size};
+    const double aspect = screen.y > 0 && screen.x > 0 ? screen.x / screen.y : 1.0;
+    const double half = std::max(size, width / 2 / aspect);
+    return {half * aspect, half};
+}
+
+Vec2 Engine::viewCenter() const {
+    const GameObject* cam = scene_.mainCamera();
+    const Vec3 c = cam ? cam->position() : Vec3{0, 0, -10};
+    return {c.x, c.y};
 }
 
 Vec3 Engine::screenToWorld(Vec2 p) const {

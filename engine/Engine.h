@@ -83,10 +83,14 @@ public:
     // Next object id (ids are unique per run and follow creation order).
     int nextObjectId() { return ++lastId_; }
 
+    // Half the visible width and height in world units: the camera's half height, or more when
+    // the screen is too narrow for the camera's play-area width.
+    Vec2 viewHalfExtent() const;
+    // The world point at the centre of the screen (the main camera's position).
+    Vec2 viewCenter() const;
+
 private:
     void applyScreenLoad();
-    // Half the visible width and height in world units.
-    Vec2 viewHalfExtent() const;
 
     Platform& platform_;
     Registry& registry_;

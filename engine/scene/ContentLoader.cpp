@@ -302,10 +302,12 @@ GameObject* ContentLoader::buildObject(Build& b, const Json& def, GameObject* pa
         field(*a, "clip", as.clip);
         field(*a, "volume", as.volume);
     }
-    if (const Json* c = section("camera", {"size"})) {
+    if (const Json* c = section("camera", {"size", "width"})) {
         Camera& cam = o->addCamera();
         field(*c, "size", cam.size);
         if (!(cam.size > 0)) fail(path, "camera.size", "expected a size above 0");
+        field(*c, "width", cam.width);
+        if (!(cam.width >= 0) || cam.width > 1e6) fail(path, "camera.width", "expected a width of 0 or more");
     }
     if (def.contains("components")) {
         const Json& list = def["components"];

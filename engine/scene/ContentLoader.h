@@ -14,7 +14,7 @@
 // OBJECT: {"name", "tag", "active", "position" (local, [x,y,z]), "euler" (local, degrees),
 //          "scale", "renderer": {"mesh", "material", "visible", "color", "texture"},
 //          "text": {"text", "size", "color"}, "collider": {"center", "size", "enabled"},
-//          "audio": {"clip", "volume"}, "camera": {"size"},
+//          "audio": {"clip", "volume"}, "camera": {"size", "width"},
 //          "components": [{"type": NAME, "enabled": bool, "fields": {FIELD: VALUE}}],
 //          "children": [OBJECT, ...]}
 // Object references are a name that is unique within the screen (or template), or a path of names

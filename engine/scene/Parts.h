@@ -64,8 +64,11 @@ struct AudioSource {
 };
 
 // An orthographic camera looking toward +z; `size` is half the visible height in world units.
+// `width` is the play area's full width that must stay whole on any screen shape: a screen too
+// narrow for it shows more height instead (the view widens around the play area, never crops it).
 struct Camera {
     double size = 5;
+    double width = 0;
 };
 
 }  // namespace eng

@@ -1,0 +1,93 @@
+// Playing in a window: the desktop backend under the same session and command line as headless.
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <filesystem>
+#include <iostream>
+
+#include "app/Runner.h"
+#include "engine/platform/desktop/DesktopPlatform.h"
+#include "engine/scene/ContentLoader.h"
+
+namespace app {
+
+namespace {
+
+// The game's font: the first one shipped under fonts/, else the Debian package's copy.
+std::string findFont(const std::string& assets) {
+    std::error_code ec;
+    std::vector<std::string> fonts;
+    for (const auto& e : std::filesystem::directory_iterator(assets + "/fonts", ec)) {
+        const std::string ext = e.path().extension().string();
+        if (ext == ".ttf" || ext == ".otf") fonts.push_back(e.path().string());
+    }
+    std::sort(fonts.begin(), fonts.end());
+    if (!fonts.empty()) return fonts.front();
+    return "/usr/share/fonts/truetype/comfortaa/Comfortaa-Bold.ttf";
+}
+
+}  // namespace
+
+int runWindow(const Options& options, std::function<void(eng::Registry&)> registerTypes) {
+    const auto started = std::chrono::steady_clock::now();
+    const DataDirs dirs = findDataDirs();
+    Options o = options;
+    if (o.content.empty()) o.content = dirs.content;
+    std::FILE* logFile = nullptr;
+    try {
+        eng::DesktopPlatform platform;
+        eng::DesktopPlatform::Config config;
+        config.width = o.width;
+        config.height = o.height;
+        config.assetRoot = dirs.assets;
+        config.fontFile = findFont(dirs.assets);
+        std::string error;
+        if (!platform.open(config, error)) {
+            std::cerr << "tavernola: " << error << '\n';
+            return 2;
+        }
+        if (!o.inputFile.empty()) platform.setScript(eng::InputScript::parse(eng::readFile(o.inputFile), o.inputFile));
+        if (!o.logFile.empty()) {
+            logFile = std::fopen(o.logFile.c_str(), "wb");
+            if (!logFile) throw eng::EngineError(o.logFile + ": cannot be written");
+        }
+        Session s(o, registerTypes, &platform);
+        eng::Engine& engine = s.engine();
+        for (const std::string& n : platform.takeNotes()) engine.log().write(0, n);
+        std::FILE* echo = logFile ? logFile : stdout;
+        for (const auto& l : engine.log().lines()) std::fprintf(echo, "%lld\t%s\n", l.frame, l.text.c_str());
+        // Long play sessions keep no log in memory; the file or stdout has it.
+        engine.log().keep(false);
+        engine.log().echoTo(echo);
+        for (long long i = 0; (o.frames < 0 || i < o.frames) && !platform.shouldClose(); ++i) {
+            engine.step();
+            if (i == 0 && std::getenv("TAVERNOLA_REPORT_START")) {
+                const double ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - started).count();
+                std::fprintf(stderr, "first frame presented after %.1f ms\n", ms);
+            }
+        }
+        engine.log().echoTo(nullptr);
+        if (logFile) {
+            std::fclose(logFile);
+            logFile = nullptr;
+        }
+        if (!o.screenshotFile.empty() && !platform.screenshot(engine, o.screenshotFile, error)) throw eng::EngineError(error);
+        if (!o.dumpFile.empty()) {
+            std::FILE* f = std::fopen(o.dumpFile.c_str(), "wb");
+            const std::string d = s.dump();
+            const bool ok = f && std::fwrite(d.data(), 1, d.size(), f) == d.size();
+            if (!f || std::fclose(f) != 0 || !ok) throw eng::EngineError(o.dumpFile + ": cannot be written");
+        }
+    } catch (const eng::EngineError& e) {
+        if (logFile) std::fclose(logFile);
+        std::cerr << "tavernola: " << e.what() << '\n';
+        return 2;
+    } catch (const std::exception& e) {
+        if (logFile) std::fclose(logFile);
+        std::cerr << "tavernola: internal error: " << e.what() << '\n';
+        return 1;
+    }
+    return 0;
+}
+
+}  // namespace app

@@ -1,0 +1,186 @@
+#include "engine/audio/openal/OpenAlPlayer.h"
+
+#include <AL/al.h>
+#include <AL/alc.h>
+
+#include <cstring>
+#include <fstream>
+#include <iterator>
+
+namespace eng::openal {
+
+namespace {
+
+// Enough for every seat, machine and button sounding at once.
+constexpr int kMaxSources = 32;
+
+std::uint32_t le32(const std::string& b, std::size_t at) {
+    return std::uint32_t(std::uint8_t(b[at])) | std::uint32_t(std::uint8_t(b[at + 1])) << 8 |
+           std::uint32_t(std::uint8_t(b[at + 2])) << 16 | std::uint32_t(std::uint8_t(b[at + 3])) << 24;
+}
+std::uint16_t le16(const std::string& b, std::size_t at) {
+    return std::uint16_t(std::uint8_t(b[at]) | std::uint8_t(b[at + 1]) << 8);
+}
+
+}  // namespace
+
+bool readWav(const std::string& b, Pcm& out, std::string& error) {
+    if (b.size() < 12 || b.compare(0, 4, "RIFF") != 0 || b.compare(8, 4, "WAVE") != 0) {
+        error = "not a WAV file";
+        return false;
+    }
+    int format = 0, channels = 0, rate = 0, bits = 0;
+    std::size_t at = 12;
+    while (at + 8 <= b.size()) {
+        const std::string id = b.substr(at, 4);
+        const std::uint32_t len = le32(b, at + 4);
+        const std::size_t body = at + 8;
+        if (len > b.size() - body) {
+            error = "chunk \"" + id + "\" runs past the end of the file";
+            return false;
+        }
+        if (id == "fmt ") {
+            if (len < 16) {
+                error = "format chunk too short";
+                return false;
+            }
+            format = le16(b, body);
+            channels = le16(b, body + 2);
+            rate = int(le32(b, body + 4));
+            bits = le16(b, body + 14);
+        } else if (id == "data") {
+            if (format != 1 || (channels != 1 && channels != 2) || (bits != 8 && bits != 16) || rate < 1000 || rate > 192000) {
+                error = "expected 8- or 16-bit PCM, mono or stereo, before the data";
+                return false;
+            }
+            out.channels = channels;
+            out.rate = rate;
+            out.samples.clear();
+            if (bits == 16) {
+                out.samples.resize(len / 2);
+                for (std::size_t i = 0; i < out.samples.size(); ++i) out.samples[i] = std::int16_t(le16(b, body + 2 * i));
+            } else {
+                out.samples.resize(len);
+                for (std::size_t i = 0; i < len; ++i) out.samples[i] = std::int16_t((int(std::uint8_t(b[body + i])) - 128) * 256);
+            }
+            out.samples.resize(out.samples.size() - out.samples.size() % std::size_t(channels));
+            return true;
+        }
+        at = body + len + (len & 1);
+    }
+    error = "no data chunk";
+    return false;
+}
+
+OpenAlPlayer::~OpenAlPlayer() {
+    if (!context_) return;
+    for (auto& [key, s] : sources_) freeSources_.push_back(s.id);
+    for (unsigned id : freeSources_) {
+        alSourceStop(id);
+        alSourcei(id, AL_BUFFER, 0);
+        alDeleteSources(1, &id);
+    }
+    for (auto& [file, id] : buffers_)
+        if (id) alDeleteBuffers(1, &id);
+    alcMakeContextCurrent(nullptr);
+    alcDestroyContext(static_cast<ALCcontext*>(context_));
+    alcCloseDevice(static_cast<ALCdevice*>(device_));
+}
+
+bool OpenAlPlayer::open(std::string& message) {
+    ALCdevice* dev = alcOpenDevice(nullptr);
+    if (!dev) {
+        message = "no sound device; playing silent";
+        return false;
+    }
+    ALCcontext* ctx = alcCreateContext(dev, nullptr);
+    if (!ctx || !alcMakeContextCurrent(ctx)) {
+        if (ctx) alcDestroyContext(ctx);
+        alcCloseDevice(dev);
+        message = "the sound device cannot be used; playing silent";
+        return false;
+    }
+    device_ = dev;
+    context_ = ctx;
+    for (int i = 0; i < kMaxSources; ++i) {
+        ALuint id = 0;
+        alGenSources(1, &id);
+        if (alGetError() != AL_NO_ERROR) break;
+        // Every voice is heard at the listener, undistorted by position.
+        alSourcei(id, AL_SOURCE_RELATIVE, AL_TRUE);
+        alSource3f(id, AL_POSITION, 0, 0, 0);
+        freeSources_.push_back(id);
+    }
+    return true;
+}
+
+unsigned OpenAlPlayer::buffer(const std::string& file) {
+    auto it = buffers_.find(file);
+    if (it != buffers_.end()) return it->second;
+    const std::string path = assetRoot_.empty() ? file : assetRoot_ + "/" + file;
+    std::ifstream in(path, std::ios::binary);
+    const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    Pcm pcm;
+    std::string error;
+    unsigned id = 0;
+    if (!in.good() && !in.eof()) error = "cannot be read";
+    else if (bytes.empty()) error = "missing or empty";
+    if (error.empty() && readWav(bytes, pcm, error) && !pcm.samples.empty()) {
+        alGenBuffers(1, &id);
+        alBufferData(id, pcm.channels == 2 ? AL_FORMAT_STEREO16 : AL_FORMAT_MONO16, pcm.samples.data(),
+                     ALsizei(pcm.samples.size() * sizeof(std::int16_t)), pcm.rate);
+        if (alGetError() != AL_NO_ERROR) {
+            alDeleteBuffers(1, &id);
+            id = 0;
+            error = "refused by the sound device";
+        }
+    }
+    if (!id && onBadFile) onBadFile(path + ": " + (error.empty() ? "no samples" : error));
+    buffers_[file] = id;
+    return id;
+}
+
+void OpenAlPlayer::update(const std::vector<VoiceState>& voices, double master) {
+    if (!context_) return;
+    alListenerf(AL_GAIN, ALfloat(master < 0 ? 0 : master));
+    for (auto& [key, s] : sources_) s.seen = false;
+    for (const VoiceState& v : voices) {
+        auto it = sources_.find(v.key);
+        if (it == sources_.end()) {
+            // Only a voice that is sounding needs a source.
+            if (!v.playing || freeSources_.empty()) continue;
+            Source s;
+            s.id = freeSources_.back();
+            freeSources_.pop_back();
+            it = sources_.emplace(v.key, s).first;
+        }
+        Source& s = it->second;
+        s.seen = true;
+        alSourcef(s.id, AL_GAIN, ALfloat(v.gain < 0 ? 0 : v.gain));
+        if (v.playing && v.plays != s.plays) {
+            s.plays = v.plays;
+            const unsigned buf = buffer(v.file);
+            alSourceStop(s.id);
+            alSourcei(s.id, AL_BUFFER, ALint(buf));
+            if (buf) alSourcePlay(s.id);
+        } else if (!v.playing) {
+            ALint state = 0;
+            alGetSourcei(s.id, AL_SOURCE_STATE, &state);
+            if (state == AL_PLAYING) alSourceStop(s.id);
+            s.plays = v.plays;
+        }
+    }
+    // Sources whose object has gone stop and go back to the pool.
+    for (auto it = sources_.begin(); it != sources_.end();) {
+        if (it->second.seen) {
+            ++it;
+            continue;
+        }
+        alSourceStop(it->second.id);
+        alSourcei(it->second.id, AL_BUFFER, 0);
+        freeSources_.push_back(it->second.id);
+        it = sources_.erase(it);
+    }
+}
+
+}  // namespace eng::openal

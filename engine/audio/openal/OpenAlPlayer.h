@@ -1,0 +1,65 @@
+// Plays the scene's voices through OpenAL. One OpenAL source per voice key (an object); a new
+// play of a voice restarts its source with the voice's clip, a voice that stops or goes away is
+// stopped. Without a sound device the player stays closed and every call does nothing.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <map>
+#include <string>
+#include <vector>
+
+namespace eng::openal {
+
+// One sound the scene wants heard this frame.
+struct VoiceState {
+    int key = 0;            // stable per audio source (the object's id)
+    std::string file;       // clip file under the asset root
+    unsigned plays = 0;     // changes each time the clip is started again
+    bool playing = false;
+    double gain = 1;
+};
+
+// A decoded sound: 16-bit samples, interleaved when stereo.
+struct Pcm {
+    int channels = 0;
+    int rate = 0;
+    std::vector<std::int16_t> samples;
+};
+
+// Reads a PCM WAV file (8 or 16 bit, mono or stereo); false with `error` set otherwise.
+bool readWav(const std::string& bytes, Pcm& out, std::string& error);
+
+class OpenAlPlayer {
+public:
+    OpenAlPlayer() = default;
+    ~OpenAlPlayer();
+    OpenAlPlayer(const OpenAlPlayer&) = delete;
+    OpenAlPlayer& operator=(const OpenAlPlayer&) = delete;
+
+    // Opens the default device; false with `message` set when there is none (the game runs silent).
+    bool open(std::string& message);
+    bool isOpen() const { return context_ != nullptr; }
+    void setAssetRoot(std::string root) { assetRoot_ = std::move(root); }
+    // Brings the sources in line with this frame's voices; `master` scales everything.
+    void update(const std::vector<VoiceState>& voices, double master);
+    // Called once per clip file that cannot be played.
+    std::function<void(const std::string&)> onBadFile;
+
+private:
+    struct Source {
+        unsigned id = 0;
+        unsigned plays = 0;
+        bool seen = false;
+    };
+    unsigned buffer(const std::string& file);
+
+    void* device_ = nullptr;
+    void* context_ = nullptr;
+    std::string assetRoot_;
+    std::map<std::string, unsigned> buffers_;
+    std::map<int, Source> sources_;
+    std::vector<unsigned> freeSources_;
+};
+
+}  // namespace eng::openal

@@ -1,0 +1,286 @@
+#include "engine/platform/desktop/DesktopPlatform.h"
+
+#define GLFW_INCLUDE_NONE
+#include <GLFW/glfw3.h>
+#include <spawn.h>
+#include <stb/stb_image_write.h>
+#include <sys/wait.h>
+
+#include <algorithm>
+#include <thread>
+
+#include "engine/Engine.h"
+#include "engine/audio/openal/OpenAlPlayer.h"
+#include "engine/render/gles/GlesRenderer.h"
+
+extern char** environ;
+
+namespace eng {
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+// The store key that remembers M's mute between runs.
+const char* kMutedKey = "SoundMuted";
+
+// Key names as the game and input scripts write them.
+std::string keyName(int key) {
+    if (key >= GLFW_KEY_A && key <= GLFW_KEY_Z) return std::string(1, char('A' + (key - GLFW_KEY_A)));
+    if (key >= GLFW_KEY_0 && key <= GLFW_KEY_9) return std::string(1, char('0' + (key - GLFW_KEY_0)));
+    if (key >= GLFW_KEY_F1 && key <= GLFW_KEY_F12) return "F" + std::to_string(key - GLFW_KEY_F1 + 1);
+    switch (key) {
+        case GLFW_KEY_ESCAPE: return "Escape";
+        case GLFW_KEY_SPACE: return "Space";
+        case GLFW_KEY_ENTER: return "Return";
+        case GLFW_KEY_TAB: return "Tab";
+        case GLFW_KEY_BACKSPACE: return "Backspace";
+        case GLFW_KEY_LEFT: return "LeftArrow";
+        case GLFW_KEY_RIGHT: return "RightArrow";
+        case GLFW_KEY_UP: return "UpArrow";
+        case GLFW_KEY_DOWN: return "DownArrow";
+        default: return "";
+    }
+}
+
+bool glfwReady = false;
+
+}  // namespace
+
+DesktopPlatform::DesktopPlatform() = default;
+
+DesktopPlatform::~DesktopPlatform() {
+    audio_.reset();
+    if (window_) {
+        glfwMakeContextCurrent(window_);
+        renderer_.reset();
+        glfwDestroyWindow(window_);
+    }
+    if (glfwReady) {
+        glfwTerminate();
+        glfwReady = false;
+    }
+}
+
+DesktopPlatform* DesktopPlatform::self(GLFWwindow* w) { return static_cast<DesktopPlatform*>(glfwGetWindowUserPointer(w)); }
+
+bool DesktopPlatform::open(const Config& config, std::string& error) {
+    glfwSetErrorCallback(nullptr);
+    if (!glfwInit()) {
+        error = "no display to open a window on (set DISPLAY, or run with --headless, or under xvfb-run)";
+        return false;
+    }
+    glfwReady = true;
+    glfwWindowHint(GLFW_CLIENT_API, GLFW_OPENGL_ES_API);
+    glfwWindowHint(GLFW_CONTEXT_CREATION_API, GLFW_EGL_CONTEXT_API);
+    glfwWindowHint(GLFW_CONTEXT_VERSION_MAJOR, 3);
+    glfwWindowHint(GLFW_CONTEXT_VERSION_MINOR, 0);
+    glfwWindowHint(GLFW_RESIZABLE, GLFW_TRUE);
+    glfwWindowHint(GLFW_SCALE_TO_MONITOR, GLFW_TRUE);
+    window_ = glfwCreateWindow(config.width, config.height, config.title.c_str(), nullptr, nullptr);
+    if (!window_) {
+        error = "cannot open an OpenGL ES 3.0 window on this display";
+        return false;
+    }
+    glfwSetWindowUserPointer(window_, this);
+    glfwMakeContextCurrent(window_);
+    // The loop paces itself to the target frame rate; waiting for a vertical blank as well would
+    // halve it on some screens.
+    glfwSwapInterval(0);
+    glfwSetWindowSizeLimits(window_, 160, 120, GLFW_DONT_CARE, GLFW_DONT_CARE);
+
+    glfwSetKeyCallback(window_, [](GLFWwindow* w, int key, int, int action, int) { self(w)->onKey(key, action); });
+    glfwSetMouseButtonCallback(window_, [](GLFWwindow* w, int button, int action, int) {
+        if (button != GLFW_MOUSE_BUTTON_LEFT) return;
+        DesktopPlatform* p = self(w);
+        double x = 0, y = 0;
+        glfwGetCursorPos(w, &x, &y);
+        int ww = 0, wh = 0;
+        glfwGetWindowSize(w, &ww, &wh);
+        InputEvent e;
+        e.kind = action == GLFW_PRESS ? InputEvent::PointerDown : InputEvent::PointerUp;
+        e.position = {x * p->pixelRatioX_, (wh - y) * p->pixelRatioY_};
+        p->pending_.push_back(e);
+    });
+    glfwSetCursorPosCallback(window_, [](GLFWwindow* w, double x, double y) {
+        DesktopPlatform* p = self(w);
+        int ww = 0, wh = 0;
+        glfwGetWindowSize(w, &ww, &wh);
+        InputEvent e;
+        e.kind = InputEvent::PointerMove;
+        e.position = {x * p->pixelRatioX_, (wh - y) * p->pixelRatioY_};
+        // Only the latest position of a frame matters; keep the queue short while the mouse flies.
+        if (!p->pending_.empty() && p->pending_.back().kind == InputEvent::PointerMove) p->pending_.back() = e;
+        else p->pending_.push_back(e);
+    });
+    glfwSetWindowFocusCallback(window_, [](GLFWwindow* w, int focused) {
+        if (!focused) self(w)->focusLost_ = true;
+    });
+
+    renderer_ = std::make_unique<gles::GlesRenderer>();
+    if (!renderer_->init(error)) return false;
+    renderer_->setAssetRoot(config.assetRoot);
+    renderer_->onMissingFile = [this](const std::string& f) { notes_.push_back("Missing picture: " + f); };
+    std::string fontError;
+    if (!renderer_->loadFont(config.fontFile, fontError)) notes_.push_back("Texts are not drawn: " + fontError);
+
+    audio_ = std::make_unique<openal::OpenAlPlayer>();
+    audio_->setAssetRoot(config.assetRoot);
+    audio_->onBadFile = [this](const std::string& m) { notes_.push_back("Sound not played: " + m); };
+    std::string message;
+    if (!audio_->open(message)) notes_.push_back("Audio: " + message);
+    return true;
+}
+
+bool DesktopPlatform::hasSound() const { return audio_ && audio_->isOpen(); }
+
+bool DesktopPlatform::shouldClose() const { return quitRequested_ || !window_ || glfwWindowShouldClose(window_); }
+
+void DesktopPlatform::onKey(int key, int action) {
+    if (action == GLFW_REPEAT) return;
+    if (key == GLFW_KEY_F11 && action == GLFW_PRESS) {
+        toggleFullScreen();
+        return;
+    }
+    if (key == GLFW_KEY_M && action == GLFW_PRESS) muteToggled_ = true;
+    const std::string name = keyName(key);
+    if (name.empty()) return;
+    InputEvent e;
+    e.kind = action == GLFW_PRESS ? InputEvent::KeyDown : InputEvent::KeyUp;
+    e.key = name;
+    pending_.push_back(e);
+}
+
+void DesktopPlatform::toggleFullScreen() {
+    if (!window_) return;
+    if (!fullScreen_) {
+        GLFWmonitor* monitor = glfwGetPrimaryMonitor();
+        const GLFWvidmode* mode = monitor ? glfwGetVideoMode(monitor) : nullptr;
+        if (!mode) return;
+        glfwGetWindowPos(window_, &windowedX_, &windowedY_);
+        glfwGetWindowSize(window_, &windowedW_, &windowedH_);
+        glfwSetWindowMonitor(window_, monitor, 0, 0, mode->width, mode->height, mode->refreshRate);
+        fullScreen_ = true;
+    } else {
+        glfwSetWindowMonitor(window_, nullptr, windowedX_, windowedY_, windowedW_, windowedH_, 0);
+        fullScreen_ = false;
+    }
+}
+
+double DesktopPlatform::frameSeconds() {
+    const auto now = Clock::now();
+    const bool first = lastFrame_ == Clock::time_point{};
+    const double dt = first ? 0.02 : std::chrono::duration<double>(now - lastFrame_).count();
+    lastFrame_ = now;
+    frameStart_ = now;
+    return dt;
+}
+
+void DesktopPlatform::pollEvents(Engine& engine, long long frame, std::vector<InputEvent>& out) {
+    glfwPollEvents();
+    int ww = 0, wh = 0;
+    glfwGetWindowSize(window_, &ww, &wh);
+    glfwGetFramebufferSize(window_, &fbWidth_, &fbHeight_);
+    pixelRatioX_ = ww > 0 ? double(fbWidth_) / ww : 1;
+    pixelRatioY_ = wh > 0 ? double(fbHeight_) / wh : 1;
+    out.insert(out.end(), pending_.begin(), pending_.end());
+    pending_.clear();
+    if (script_) script_->eventsFor(engine, frame, out);
+    if (muteToggled_) {
+        muteToggled_ = false;
+        PrefStore& prefs = engine.prefs();
+        prefs.setInt(kMutedKey, prefs.getInt(kMutedKey, 0) ? 0 : 1);
+    }
+    if (focusLost_) {
+        focusLost_ = false;
+        engine.log().write(frame, "Window lost focus");
+    }
+}
+
+void DesktopPlatform::draw(Engine& engine) {
+    glfwMakeContextCurrent(window_);
+    gles::View view;
+    view.center = engine.viewCenter();
+    view.halfExtent = engine.viewHalfExtent();
+    renderer_->begin(fbWidth_, fbHeight_, view, Color{0.23, 0.16, 0.13, 1});
+    // Back to front: a larger z is farther from the camera; ties keep creation order.
+    struct Item {
+        double z;
+        const GameObject* o;
+    };
+    std::vector<Item> items;
+    for (const GameObject* o : engine.scene().objects()) {
+        if (!o->activeInHierarchy()) continue;
+        const Renderer* r = o->renderer();
+        if ((r && r->visible) || o->text()) items.push_back({o->position().z, o});
+    }
+    std::stable_sort(items.begin(), items.end(), [](const Item& a, const Item& b) { return a.z > b.z; });
+    for (const Item& it : items) {
+        const GameObject* o = it.o;
+        if (const Renderer* r = o->renderer(); r && r->visible) {
+            const MaterialInstance& m = r->material;
+            renderer_->drawMesh(gles::meshFromName(r->mesh), o->worldMatrix(), m.color, m.texture ? m.texture->file : "", m.textureOffset);
+        }
+        if (const TextMesh* t = o->text()) renderer_->drawText(o->worldMatrix(), t->text, t->size, t->color);
+    }
+    renderer_->end();
+}
+
+void DesktopPlatform::present(Engine& engine) {
+    if (!window_) return;
+    const auto t0 = Clock::now();
+    if (fbWidth_ > 0 && fbHeight_ > 0) {
+        draw(engine);
+        glfwSwapBuffers(window_);
+    }
+    if (audio_->isOpen()) {
+        std::vector<openal::VoiceState> voices;
+        for (const GameObject* o : engine.scene().objects()) {
+            const AudioSource* a = o->audio();
+            if (!a || !a->clip || !o->activeInHierarchy()) continue;
+            voices.push_back({o->id(), a->clip->file, a->plays, a->playing, a->volume});
+        }
+        const bool muted = engine.prefs().getInt(kMutedKey, 0) != 0;
+        audio_->update(voices, muted ? 0.0 : engine.masterVolume);
+    }
+    for (std::string& n : takeNotes()) engine.log().write(engine.time().frame, n);
+    const auto t1 = Clock::now();
+    lastPresent_ = std::chrono::duration<double>(t1 - t0).count();
+    // Pace to the target frame rate: sleep off what is left of this frame's share.
+    const int fps = std::max(1, engine.time().targetFrameRate);
+    const auto due = frameStart_ + std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(1.0 / fps));
+    if (due > t1) std::this_thread::sleep_until(due);
+}
+
+bool DesktopPlatform::screenshot(Engine& engine, const std::string& file, std::string& error) {
+    if (!window_ || fbWidth_ <= 0 || fbHeight_ <= 0) {
+        error = file + ": no frame was drawn";
+        return false;
+    }
+    // Read the back buffer before any swap: software renderers cannot read the front one.
+    draw(engine);
+    int w = 0, h = 0;
+    const std::vector<std::uint8_t> px = renderer_->readPixels(w, h);
+    if (px.empty() || !stbi_write_png(file.c_str(), w, h, 4, px.data(), w * 4)) {
+        error = file + ": cannot be written";
+        return false;
+    }
+    return true;
+}
+
+bool DesktopPlatform::openUrl(const std::string& url) {
+    // Only web addresses go to the system's opener, as one argument and never through a shell.
+    if (url.rfind("https://", 0) != 0 && url.rfind("http://", 0) != 0) return false;
+    if (url.find_first_of(std::string("\0\n\r", 3)) != std::string::npos) return false;
+    const char* argv[] = {"xdg-open", url.c_str(), nullptr};
+    pid_t pid = 0;
+    if (posix_spawnp(&pid, "xdg-open", nullptr, nullptr, const_cast<char* const*>(argv), environ) != 0) return false;
+    // Reap it off the main thread so the frame never waits for the browser.
+    std::thread([pid] {
+        int status = 0;
+        waitpid(pid, &status, 0);
+    }).detach();
+    return true;
+}
+
+}  // namespace eng

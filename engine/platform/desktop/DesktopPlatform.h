@@ -1,0 +1,94 @@
+// The desktop backend: a GLFW window with OpenGL ES 3.0 through EGL, OpenAL sound, mouse and
+// keyboard (a touch screen arrives as the pointer). 1280 x 720 by default, resizable, F11 toggles
+// full screen, M mutes and unmutes (remembered in the preference store under "SoundMuted").
+// Frames are paced to the engine's target frame rate. Screen positions and the screen size are in
+// framebuffer pixels, so a high-DPI screen gets a sharp picture and input still lines up.
+// Without a sound device the game runs silent after one log line.
+#pragma once
+
+#include <chrono>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "engine/platform/InputScript.h"
+#include "engine/platform/Platform.h"
+
+struct GLFWwindow;
+
+namespace eng {
+
+namespace gles {
+class GlesRenderer;
+}
+namespace openal {
+class OpenAlPlayer;
+}
+
+class DesktopPlatform : public Platform {
+public:
+    // What the window opens with.
+    struct Config {
+        // Window size in screen coordinates.
+        int width = 1280, height = 720;
+        // Folder the scene's texture and sound files are relative to.
+        std::string assetRoot;
+        // The font of every text.
+        std::string fontFile;
+        // The title bar's text.
+        std::string title = "Tavernola";
+    };
+
+    DesktopPlatform();
+    ~DesktopPlatform() override;
+    // Opens the window, the GL context and the sound device; false with `error` set when no
+    // window can be opened (no display). A missing sound device is not an error.
+    bool open(const Config& config, std::string& error);
+    // Lines for the debug log that arose while opening (the sound device's absence, ...).
+    std::vector<std::string> takeNotes() { return std::exchange(notes_, {}); }
+    // Scripted input replayed after the window's own events.
+    void setScript(InputScript s) { script_ = std::move(s); }
+
+    double frameSeconds() override;
+    void pollEvents(Engine& engine, long long frame, std::vector<InputEvent>& out) override;
+    void present(Engine& engine) override;
+    Vec2 screenSize() const override { return {double(fbWidth_), double(fbHeight_)}; }
+    bool openUrl(const std::string& url) override;
+    void quit() override { quitRequested_ = true; }
+
+    // True once the player closed the window or the game asked to quit.
+    bool shouldClose() const;
+    // Draws the scene as it stands and writes it as PNG; false with `error` set when it cannot.
+    bool screenshot(Engine& engine, const std::string& file, std::string& error);
+    // Seconds spent drawing and swapping in the last present (benchmarks).
+    double lastPresentSeconds() const { return lastPresent_; }
+    // Whether the sound device opened.
+    bool hasSound() const;
+    // Toggles full screen (F11).
+    void toggleFullScreen();
+
+private:
+    void draw(Engine& engine);
+    void onKey(int key, int action);
+    static DesktopPlatform* self(GLFWwindow* w);
+
+    GLFWwindow* window_ = nullptr;
+    std::unique_ptr<gles::GlesRenderer> renderer_;
+    std::unique_ptr<openal::OpenAlPlayer> audio_;
+    std::optional<InputScript> script_;
+    std::vector<InputEvent> pending_;
+    std::vector<std::string> notes_;
+    int fbWidth_ = 0, fbHeight_ = 0;
+    double pixelRatioX_ = 1, pixelRatioY_ = 1;
+    bool quitRequested_ = false;
+    bool focusLost_ = false;
+    bool muteToggled_ = false;
+    bool fullScreen_ = false;
+    int windowedX_ = 0, windowedY_ = 0, windowedW_ = 1280, windowedH_ = 720;
+    std::chrono::steady_clock::time_point lastFrame_{};
+    std::chrono::steady_clock::time_point frameStart_{};
+    double lastPresent_ = 0;
+};
+
+}  // namespace eng

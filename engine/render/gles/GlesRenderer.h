@@ -1,0 +1,92 @@
+// Draws textured, tinted planes, quads, cubes and 3D texts with OpenGL ES 3.0 (WebGL 2 in the
+// browser). It knows nothing of the scene: a backend hands it one frame's draws in back-to-front
+// order, each with its world matrix, and reads the pixels back for screenshots.
+//
+// Meshes match the engine's primitives: a "plane" is 10 x 10 units in its local x-z plane, a
+// "quad" and a "cube" 1 unit across. Textures wrap, so a texture offset scrolls them. Texts are
+// drawn from a signed-distance glyph atlas, so they stay crisp at any size on screen.
+// Needs a current GLES 3.0 context for every call after init().
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "engine/core/Math.h"
+
+namespace eng::gles {
+
+class GlyphAtlas;
+
+// The primitive meshes.
+enum class Mesh { Plane, Quad, Cube };
+
+// Which of the named meshes, Quad for an unknown name.
+Mesh meshFromName(const std::string& name);
+
+// An orthographic view: the world point at the centre of the screen and half the visible extent.
+struct View {
+    Vec2 center;
+    Vec2 halfExtent{8.888, 5};
+};
+
+class GlesRenderer {
+public:
+    GlesRenderer();
+    ~GlesRenderer();
+    GlesRenderer(const GlesRenderer&) = delete;
+    GlesRenderer& operator=(const GlesRenderer&) = delete;
+
+    // Compiles the shaders and builds the meshes; false with `error` set when the context cannot.
+    bool init(std::string& error);
+    // Where texture files are found (their names are relative to it).
+    void setAssetRoot(std::string root) { assetRoot_ = std::move(root); }
+    // Loads the font used for every text; false with `error` set when it cannot be read.
+    bool loadFont(const std::string& file, std::string& error);
+    // Called once per file that cannot be loaded (the draw goes on untextured).
+    std::function<void(const std::string&)> onMissingFile;
+
+    // Starts a frame on the default framebuffer of this size, cleared to `clear`.
+    void begin(int framebufferWidth, int framebufferHeight, const View& view, Color clear);
+    // One mesh; `texture` is a file under the asset root ("" for none).
+    void drawMesh(Mesh mesh, const Mat4& world, Color color, const std::string& texture, Vec2 offset);
+    // A text centred on the object's origin; `size` is the character height in local units.
+    void drawText(const Mat4& world, const std::string& text, double size, Color color);
+    // Ends the frame (flushes pending work; the caller swaps buffers).
+    void end();
+
+    // The current framebuffer as RGBA rows from the top, alpha set opaque. Call before swapping.
+    std::vector<std::uint8_t> readPixels(int& width, int& height) const;
+
+    // Draw calls of the last frame, for benchmarks.
+    int drawCalls() const { return drawCalls_; }
+
+private:
+    struct GlMesh {
+        unsigned vao = 0, vbo = 0, ibo = 0;
+        int indices = 0;
+    };
+    unsigned texture(const std::string& file);
+    void buildMeshes();
+    void setMatrix(int location, const Mat4& world) const;
+
+    std::string assetRoot_;
+    unsigned meshProgram_ = 0, textProgram_ = 0;
+    int meshWorld_ = -1, meshView_ = -1, meshColor_ = -1, meshOffset_ = -1, meshTex_ = -1;
+    int textWorld_ = -1, textView_ = -1, textColor_ = -1, textTex_ = -1;
+    GlMesh meshes_[3];
+    unsigned white_ = 0;
+    unsigned atlasTex_ = 0;
+    unsigned textVao_ = 0, textVbo_ = 0;
+    std::map<std::string, unsigned> textures_;
+    std::unique_ptr<GlyphAtlas> atlas_;
+    float viewMatrix_[16] = {};
+    int width_ = 0, height_ = 0;
+    int drawCalls_ = 0;
+    std::vector<float> textVerts_;
+};
+
+}  // namespace eng::gles
