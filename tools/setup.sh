@@ -1,14 +1,28 @@
 #!/bin/sh
 # Installs the Debian packages the game builds with (needs root or sudo). Safe to run again.
-# The web build needs emscripten (which brings node) and the browser tests chromium and npm.
+#   ./tools/setup.sh            what the headless build and its tests need
+#   ./tools/setup.sh --window   that, and what the window build needs (its art, sound and font
+#                               built from assets/ with -DTAVERNOLA_ASSETS=ON)
+#   ./tools/setup.sh --web      that, and what the browser build and its tests need (Emscripten,
+#                               which brings node, Chromium and npm)
 set -eu
-PACKAGES="cmake make g++ nlohmann-json3-dev libgtest-dev libgmock-dev libbenchmark-dev emscripten chromium"
+PACKAGES="cmake make g++ nlohmann-json3-dev libgtest-dev libgmock-dev libbenchmark-dev"
+WINDOW_PACKAGES="librsvg2-bin fonts-comfortaa libstb-dev"
+WEB_PACKAGES="$WINDOW_PACKAGES emscripten chromium"
+web=""
+for arg in "$@"; do
+  case "$arg" in
+    --window) PACKAGES="$PACKAGES $WINDOW_PACKAGES" ;;
+    --web) PACKAGES="$PACKAGES $WEB_PACKAGES"; web=1 ;;
+    *) echo "setup: unknown option $arg (--window, --web)" >&2; exit 2 ;;
+  esac
+done
 missing=""
 for p in $PACKAGES; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing="$missing $p"
 done
 # A node from elsewhere may bring its own npm; Debian's would conflict with it.
-command -v npm >/dev/null 2>&1 || missing="$missing npm"
+if [ -n "$web" ] && ! command -v npm >/dev/null 2>&1; then missing="$missing npm"; fi
 [ -z "$missing" ] && exit 0
 if [ "$(id -u)" -eq 0 ]; then SUDO=""; else SUDO="sudo"; fi
 echo "setup: installing$missing"

@@ -4,7 +4,7 @@
 # build, and the browser tests of the web build in headless Chromium.
 set -eu
 cd "$(dirname "$0")/.."
-./tools/setup.sh
+./tools/setup.sh --web
 jobs="$(nproc)"
 for preset in release asan; do
   echo "== $preset"
