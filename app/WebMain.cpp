@@ -18,7 +18,6 @@
 #include <unistd.h>
 
 #include "engine/Engine.h"
-#include "engine/platform/web/WebDraw.h"
 #include "engine/platform/web/WebPlatform.h"
 #include "engine/platform/web/WebStorage.h"
 #include "engine/scene/Bindings.h"
@@ -66,9 +65,8 @@ EM_JS(void, pageFailed, (const char* message), {
 
 struct WebGame {
     eng::Registry registry;
-    eng::WebPlatform platform;
+    eng::WebPlatform platform{{"/data", "/data/fonts/Comfortaa-Bold.ttf"}};
     std::unique_ptr<eng::Engine> engine;
-    std::unique_ptr<eng::WebDraw> draw;
     Entries saved;
     std::string savedBytes;
     bool saveFailed = false;
@@ -138,7 +136,7 @@ struct WebGame {
 
     void start() {
         if (!platform.hasWebGL2()) {
-            pageFailed("This browser has no WebGL 2.");
+            pageFailed(("This browser cannot draw the game with WebGL 2 (" + platform.error() + ").").c_str());
             return;
         }
         eng::registerBindings(registry);
@@ -151,8 +149,6 @@ struct WebGame {
         engine->random().reseed(3);
 #endif
         engine->setPrefs(loadSave());
-        draw = std::make_unique<eng::WebDraw>();
-        platform.draw = [this](eng::Engine& e, int w, int h) { draw->frame(e, w, h); };
         const std::string screen = engine->setting("startScreen");
         engine->loadScreenNow(screen);
         platform.run([this] {

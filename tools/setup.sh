@@ -7,8 +7,8 @@
 #                               which brings node, Chromium and npm)
 set -eu
 PACKAGES="cmake make g++ nlohmann-json3-dev libgtest-dev libgmock-dev libbenchmark-dev"
-WINDOW_PACKAGES="librsvg2-bin fonts-comfortaa libstb-dev"
-WEB_PACKAGES="$WINDOW_PACKAGES emscripten chromium"
+WINDOW_PACKAGES="pkg-config libglfw3-dev libgles-dev libegl-dev libopenal-dev librsvg2-bin fonts-comfortaa libstb-dev"
+WEB_PACKAGES="$WINDOW_PACKAGES emscripten chromium pngquant"
 web=""
 for arg in "$@"; do
   case "$arg" in

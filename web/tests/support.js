@@ -155,17 +155,23 @@ async function serve(page, finger, customer, recipe) {
     await finger.drag(await at(page, "Dispenser-Coffee"), await at(page, "CoffeeMaker"));
     coffeeReady = Date.now() + 5600;
   }
+  const onPlate = async () => (await state(page)).statics["MainGameController.deliveryQueueItemsContent"].length;
   for (const id of recipe) {
     const name = "Dispenser-" + dispensers[id - 1];
-    // A dispenser gives one item a second.
-    if (lastUse[name]) await page.waitForTimeout(Math.max(0, lastUse[name] + 1200 - Date.now()));
-    lastUse[name] = Date.now();
-    if (raw.has(id)) {
-      await finger.drag(await at(page, name), await at(page, "Grill"));
-      await page.waitForTimeout(3500);
-      await finger.drag(await at(page, "Grill", 0, 0.75), plate);
-    } else {
-      await finger.drag(await at(page, name), plate);
+    // A gesture the page was too busy to see is made again, as a player would.
+    for (let attempt = 0, before = await onPlate(); attempt < 3; ++attempt) {
+      // A dispenser gives one item a second.
+      if (lastUse[name]) await page.waitForTimeout(Math.max(0, lastUse[name] + 1200 - Date.now()));
+      lastUse[name] = Date.now();
+      if (raw.has(id)) {
+        await finger.drag(await at(page, name), await at(page, "Grill"));
+        await page.waitForTimeout(3500);
+        await finger.drag(await at(page, "Grill", 0, 0.75), plate);
+      } else {
+        await finger.drag(await at(page, name), plate);
+      }
+      await page.waitForTimeout(100);
+      if ((await onPlate()) > before) break;
     }
   }
   // Seated: standing still at the counter.
@@ -176,8 +182,11 @@ async function serve(page, finger, customer, recipe) {
     if (Math.abs(now.x - before.x) < 0.5 && Math.abs(now.y - before.y) < 0.5) break;
     before = now;
   }
-  await finger.drag(plate, await at(page, customer.name));
-  await page.waitForTimeout(400);
+  for (let attempt = 0; attempt < 3; ++attempt) {
+    await finger.drag(plate, await at(page, customer.name));
+    await page.waitForTimeout(400);
+    if ((await onPlate()) === 0) break;
+  }
   if (customer.side === "Soda") await finger.drag(await at(page, "Dispenser-Soda"), await at(page, customer.name));
   if (customer.side === "Coffee") {
     await page.waitForTimeout(Math.max(0, coffeeReady - Date.now()));

@@ -1,6 +1,5 @@
 #include "engine/platform/web/WebPlatform.h"
 
-#include <GLES3/gl3.h>
 #include <emscripten/emscripten.h>
 #include <emscripten/html5.h>
 
@@ -9,11 +8,16 @@
 #include <cmath>
 #include <cstring>
 
+#include "engine/Engine.h"
+#include "engine/audio/openal/OpenAlPlayer.h"
+#include "engine/render/gles/GlesRenderer.h"
+
 namespace eng {
 
 namespace {
 
 const char* kCanvas = "#canvas";
+const char* kMutedKey = "SoundMuted";
 
 EM_BOOL onTouch(int type, const EmscriptenTouchEvent* e, void* self) {
     long ids[32], xs[32], ys[32];
@@ -66,7 +70,7 @@ EM_JS(void, webKeepScreenOn, (int on), {
 
 }  // namespace
 
-WebPlatform::WebPlatform() {
+WebPlatform::WebPlatform(const Config& config) {
     EmscriptenWebGLContextAttributes attrs;
     emscripten_webgl_init_context_attributes(&attrs);
     attrs.majorVersion = 2;
@@ -78,6 +82,23 @@ WebPlatform::WebPlatform() {
     if (ctx > 0 && emscripten_webgl_make_context_current(ctx) == EMSCRIPTEN_RESULT_SUCCESS)
         context_ = static_cast<int>(ctx);
     fitCanvas();
+    if (context_ > 0) {
+        auto renderer = std::make_unique<gles::GlesRenderer>();
+        if (renderer->init(error_)) {
+            renderer->setAssetRoot(config.assetRoot);
+            renderer->onMissingFile = [this](const std::string& f) { notes_.push_back("Missing picture: " + f); };
+            std::string fontError;
+            if (!renderer->loadFont(config.fontFile, fontError)) notes_.push_back("Texts are not drawn: " + fontError);
+            renderer_ = std::move(renderer);
+        }
+    } else {
+        error_ = "no WebGL 2 context";
+    }
+    audio_ = std::make_unique<openal::OpenAlPlayer>();
+    audio_->setAssetRoot(config.assetRoot);
+    audio_->onBadFile = [this](const std::string& m) { notes_.push_back("Sound not played: " + m); };
+    std::string message;
+    if (!audio_->open(message)) notes_.push_back("Audio: " + message);
 
     emscripten_set_touchstart_callback(kCanvas, this, EM_TRUE, onTouch);
     emscripten_set_touchmove_callback(kCanvas, this, EM_TRUE, onTouch);
@@ -97,6 +118,8 @@ WebPlatform::WebPlatform() {
 
 WebPlatform::~WebPlatform() {
     emscripten_html5_remove_all_event_listeners();
+    renderer_.reset();
+    audio_.reset();
     if (context_ > 0) emscripten_webgl_destroy_context(context_);
 }
 
@@ -175,6 +198,7 @@ void WebPlatform::key(bool down, const char* name, bool repeat) {
     else if (k != "Escape" && k != "Enter" && k != " ")
         return;
     if (k == " ") k = "Space";
+    if (k == "M" && down) muteToggled_ = true;
     InputEvent e;
     e.kind = down ? InputEvent::KeyDown : InputEvent::KeyUp;
     e.key = k;
@@ -214,21 +238,58 @@ double WebPlatform::frameSeconds() {
     return std::max(0.0, dt);
 }
 
-void WebPlatform::pollEvents(Engine&, long long, std::vector<InputEvent>& out) {
+void WebPlatform::pollEvents(Engine& engine, long long frame, std::vector<InputEvent>& out) {
     // Rotation and resizes that came without a resize event (browser zoom, a CSS change).
     fitCanvas();
     out.insert(out.end(), queue_.begin(), queue_.end());
     queue_.clear();
+    if (muteToggled_) {
+        muteToggled_ = false;
+        PrefStore& prefs = engine.prefs();
+        prefs.setInt(kMutedKey, prefs.getInt(kMutedKey, 0) ? 0 : 1);
+    }
+    for (const std::string& n : takeNotes()) engine.log().write(frame, n);
+}
+
+void WebPlatform::draw(Engine& engine) {
+    gles::View view;
+    view.center = engine.viewCenter();
+    view.halfExtent = engine.viewHalfExtent();
+    renderer_->begin(width_, height_, view, Color{0.23, 0.16, 0.13, 1});
+    // Back to front: a larger z is farther from the camera; ties keep creation order.
+    struct Item {
+        double z;
+        const GameObject* o;
+    };
+    std::vector<Item> items;
+    for (const GameObject* o : engine.scene().objects()) {
+        if (!o->activeInHierarchy()) continue;
+        const Renderer* r = o->renderer();
+        if ((r && r->visible) || o->text()) items.push_back({o->position().z, o});
+    }
+    std::stable_sort(items.begin(), items.end(), [](const Item& a, const Item& b) { return a.z > b.z; });
+    for (const Item& it : items) {
+        const GameObject* o = it.o;
+        if (const Renderer* r = o->renderer(); r && r->visible) {
+            const MaterialInstance& m = r->material;
+            renderer_->drawMesh(gles::meshFromName(r->mesh), o->worldMatrix(), m.color, m.texture ? m.texture->file : "", m.textureOffset);
+        }
+        if (const TextMesh* t = o->text()) renderer_->drawText(o->worldMatrix(), t->text, t->size, t->color);
+    }
+    renderer_->end();
 }
 
 void WebPlatform::present(Engine& engine) {
-    if (context_ <= 0) return;
-    glViewport(0, 0, width_, height_);
-    if (draw) {
-        draw(engine, width_, height_);
-    } else {
-        glClearColor(0.98f, 0.93f, 0.84f, 1.0f);
-        glClear(GL_COLOR_BUFFER_BIT);
+    if (renderer_) draw(engine);
+    if (audio_->isOpen()) {
+        std::vector<openal::VoiceState> voices;
+        for (const GameObject* o : engine.scene().objects()) {
+            const AudioSource* a = o->audio();
+            if (!a || !a->clip || !o->activeInHierarchy()) continue;
+            voices.push_back({o->id(), a->clip->file, a->plays, a->playing, a->volume});
+        }
+        const bool muted = engine.prefs().getInt(kMutedKey, 0) != 0;
+        audio_->update(voices, muted ? 0.0 : engine.masterVolume);
     }
 }
 

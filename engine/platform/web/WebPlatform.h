@@ -1,6 +1,9 @@
-// The browser backend (Emscripten): a WebGL 2 canvas that fills the page, touch, mouse and keys
-// from the page's own events, real frame time from the browser's animation frames, and a pause
-// while the page is hidden. Only this folder includes Emscripten headers.
+// The browser backend (Emscripten): a WebGL 2 canvas that fills the page, drawn by the same
+// GLES 3 renderer as the desktop; sound through the same OpenAL player (Web Audio underneath; the
+// page resumes it on the first tap); touch, mouse and keys from the page's own events; real frame
+// time from the browser's animation frames, and a pause while the page is hidden. M mutes and
+// unmutes, remembered in the preference store under "SoundMuted" as on the desktop. Only this
+// folder includes Emscripten headers.
 //
 // Input. Touches come from html5 touch callbacks on "#canvas" that return true, so the browser
 // sends no emulated mouse events after them and does not scroll or zoom; the mouse is ignored
@@ -17,23 +20,45 @@
 #pragma once
 
 #include <functional>
+#include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "engine/platform/Platform.h"
 
 namespace eng {
 
+namespace gles {
+class GlesRenderer;
+}
+namespace openal {
+class OpenAlPlayer;
+}
+
 class WebPlatform : public Platform {
 public:
-    // Binds to the page's "#canvas" and makes a WebGL 2 context current on it (see hasWebGL2).
-    WebPlatform();
+    // What the page's game is drawn and played with.
+    struct Config {
+        // Folder the scene's texture and sound files are relative to (the preloaded data).
+        std::string assetRoot;
+        // The font of every text.
+        std::string fontFile;
+    };
+
+    // Binds to the page's "#canvas" and makes a WebGL 2 context current on it (see hasWebGL2),
+    // then sets up the renderer and the sound (a missing sound device only leaves a note).
+    explicit WebPlatform(const Config& config);
     ~WebPlatform() override;
     WebPlatform(const WebPlatform&) = delete;
     WebPlatform& operator=(const WebPlatform&) = delete;
 
-    // Whether a WebGL 2 context is current on the canvas.
-    bool hasWebGL2() const { return context_ > 0; }
+    // Whether a WebGL 2 context is current on the canvas and the renderer runs on it.
+    bool hasWebGL2() const { return context_ > 0 && renderer_; }
+    // Why the renderer could not start ("" when it did).
+    const std::string& error() const { return error_; }
+    // Lines for the debug log that arose since the last call (missing pictures, no sound, ...).
+    std::vector<std::string> takeNotes() { return std::exchange(notes_, {}); }
 
     double frameSeconds() override;
     void pollEvents(Engine& engine, long long frame, std::vector<InputEvent>& out) override;
@@ -54,8 +79,6 @@ public:
     }
     // Whether the game asked to end.
     bool quitRequested() const { return quitRequested_; }
-    // Draws the frame: set by whoever owns the renderer (the desktop's GLES 3 renderer, shared).
-    std::function<void(Engine&, int width, int height)> draw;
 
     // Event entry points for the html5 callbacks (public for them; not for game code).
     void touch(int type, int count, const long* ids, const long* xs, const long* ys, const int* changed);
@@ -68,6 +91,13 @@ private:
     static void loopThunk(void* self);
     Vec2 toPixels(long cssX, long cssY) const;
 
+    void draw(Engine& engine);
+
+    std::unique_ptr<gles::GlesRenderer> renderer_;
+    std::unique_ptr<openal::OpenAlPlayer> audio_;
+    std::vector<std::string> notes_;
+    std::string error_;
+    bool muteToggled_ = false;
     std::vector<InputEvent> queue_;
     std::vector<long> activeTouches_;
     bool mouseDown_ = false;
