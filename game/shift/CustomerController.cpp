@@ -34,6 +34,10 @@ constexpr double kPlateReach = 1;
 constexpr double kCandyReach = 2;
 constexpr double kSideRequestReach = 2;
 
+// The most entries of a career product list a customer looks at; the career map writes a few, and a
+// damaged store must not make every new customer read millions of keys.
+constexpr int kMaxCareerProducts = 256;
+
 // Pay bonus of upgrade-shop items 1, 2 and 3.
 constexpr int kShopBonus[] = {2, 5, 8};
 
@@ -142,17 +146,22 @@ int CustomerController::chooseProduct() {
     const int count = static_cast<int>(availableProducts.size());
     if (prefs().getString(prefkey::gameMode) != mode::CAREER) return random().range(0, count);
 
-    const int listed = prefs().getInt(prefkey::availableProducts);
-    const int k = random().range(0, listed);
-    const int number = prefs().getInt(prefkey::careerProduct(k));
-    if (listed > 0 && number >= 1 && number <= count) return number - 1;
+    // The level's list, without entries that name no product of the menu: one bad entry must not
+    // send customers of that level to products it never offers.
+    const int listed = std::min(prefs().getInt(prefkey::availableProducts), kMaxCareerProducts);
+    std::vector<int> valid;
+    for (int i = 0; i < listed; ++i) {
+        const int number = prefs().getInt(prefkey::careerProduct(i));
+        if (number >= 1 && number <= count) valid.push_back(number - 1);
+    }
+    if (!valid.empty()) return valid[random().range(0, static_cast<int>(valid.size()))];
 
-    // A level record without a usable product would leave this customer with nothing to order:
-    // it orders from the whole menu instead.
+    // A level record without a single usable product would leave this customer with nothing to
+    // order: it orders from the whole menu instead.
     const int fallback = random().range(0, count);
-    log(customerName + " has no valid career product (" + prefkey::careerProduct(k) + " = " +
-        std::to_string(number) + ", " + prefkey::availableProducts + " = " + std::to_string(listed) +
-        "), orders product " + std::to_string(fallback + 1) + " instead");
+    log(customerName + " has no valid career product (" + prefkey::availableProducts + " = " +
+        std::to_string(prefs().getInt(prefkey::availableProducts)) + "), orders product " +
+        std::to_string(fallback + 1) + " instead");
     return fallback;
 }
 
@@ -219,7 +228,8 @@ eng::Routine CustomerController::goToSeat() {
     timeVariance = random().value();
     eng::GameObject& self = gameObject();
     for (;;) {
-        if (isOnSeat) co_return;
+        // Served or angered on the way in: the leave routine walks it off, the seat is never taken.
+        if (isOnSeat || isLeaving) co_return;
         eng::Vec3 p = self.position();
         p.x += time().frameTime * speed;
         p.y = startingPosition.y - 0.25 + 0.125 * std::sin(10 * (time().time + timeVariance));
@@ -267,11 +277,23 @@ eng::Routine CustomerController::patienceBar() {
 }
 
 void CustomerController::lateUpdate() {
+    // A customer on its way out takes nothing more: a plate, drink or candy released near it stays
+    // with the player (or goes where it would go with nobody near), and it never pays twice.
+    if (isLeaving) {
+        clearCloseness();
+        return;
+    }
     // deliveryCandy and deliverySideRequest turn null when their owners destroy them.
     if (PlateController::canDeliverOrder) checkDistanceToDelivery();
     if (CandyController::canDeliverCandy) checkDistanceToCandy();
     if (SideRequestsController::canDeliverSideRequest && customerSideReq != -1) checkDistanceToSideRequest();
     if (sideRequestIsFulfilled && mainOrderIsFulfilled && !isLeaving) settle();
+}
+
+void CustomerController::clearCloseness() {
+    isCloseEnoughToDelivery = false;
+    isCloseEnoughToCandy = false;
+    isCloseEnoughToSideRequest = false;
 }
 
 void CustomerController::tint(bool close) {
@@ -302,6 +324,9 @@ void CustomerController::checkDistanceToCandy() {
 }
 
 void CustomerController::checkDistanceToSideRequest() {
+    // A brewed drink put back in the coffee maker is no longer on its way to anyone: look for the
+    // drink that is carried now instead.
+    if (deliverySideRequest && deliverySideRequest->tag() != tag::deliverySideRequest) deliverySideRequest = nullptr;
     if (!deliverySideRequest) {
         deliverySideRequest = engine().scene().findWithTag(tag::deliverySideRequest);
     }
@@ -368,6 +393,8 @@ void CustomerController::fillCustomerPatience() {
 }
 
 void CustomerController::settle() {
+    // Paid already, or on its way out angry or impatient: nothing more to pay.
+    if (isLeaving) return;
     moodIndex = 2;
     // The walk-in counts against the patience, and a candy does not buy time back here.
     const double left = customerPatience - (time().time - creationTime);
@@ -394,6 +421,8 @@ void CustomerController::settle() {
 eng::Routine CustomerController::leave() {
     if (isLeaving) co_return;
     isLeaving = true;
+    // From now on nobody hands this customer anything: the kitchen chooses by these flags.
+    clearCloseness();
 
     if (patienceBarBG) startRoutine(animate(patienceBarBG, 0.7, 0.8));
     co_await eng::seconds(0.3);

@@ -6,7 +6,9 @@
 //
 // After all components have run each frame it measures its distance to the serving plate, the
 // carried candy and the carried side request and publishes the isCloseEnoughTo* flags, by which
-// the kitchen chooses whom to hand a thing.
+// the kitchen chooses whom to hand a thing. Once it has begun to leave (paid, angry or out of
+// patience, on its seat or still on its way in) the flags stay down: it takes nothing more and only
+// walks off.
 #pragma once
 
 #include <string>
@@ -130,6 +132,8 @@ private:
     void OrderIsIncorrect();
     eng::Routine animate(eng::GameObject* _go, double _in, double _out);
     void playSfx(const eng::AudioClip* _sfx);
+    // No plate, candy or side request is close (a leaving customer takes nothing).
+    void clearCloseness();
     // Grey while the thing being measured is close, white otherwise.
     void tint(bool close);
 };

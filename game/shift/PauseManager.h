@@ -6,7 +6,10 @@
 // panel's "End-Restart", "End-Next" and "End-Menu".
 //
 // A paused shift is always resumed before it hands over to another screen (or to itself, on a
-// restart): the next screen starts with time running and the sound on.
+// restart): the next screen starts with time running and the sound on. The pause panel's backdrop
+// covers the kitchen with a collider, so while the panel is up a tap meant for a dispenser, an item
+// or the plate meets the panel and nothing is made; the pause button lies in front of it and the
+// end-of-shift panel in front of both.
 #pragma once
 
 #include "engine/scene/Component.h"

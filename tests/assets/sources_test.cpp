@@ -7,6 +7,7 @@
 #include <regex>
 #include <set>
 #include <sys/wait.h>
+#include <unistd.h>
 
 #include "tests/assets/AssetTables.h"
 
@@ -16,6 +17,13 @@ namespace {
 
 const fs::path kContent = GAME_CONTENT_DIR;
 const fs::path kAssets = ASSET_SOURCE_DIR;
+
+// A scratch folder of this process's own: test runs of several build trees may overlap.
+fs::path scratch(const std::string& what) {
+    const fs::path dir = fs::temp_directory_path() / ("tavernola-" + what + "-" + std::to_string(getpid()));
+    fs::create_directories(dir);
+    return dir;
+}
 
 TEST(AssetSources, EveryTextureHasAPictureWhosePartsExist) {
     const auto textures = contentEntries(kContent, "textures");
@@ -44,7 +52,8 @@ TEST(AssetSources, EveryTextureHasAPictureWhosePartsExist) {
 TEST(AssetSources, EveryClipHasARecipeTheSynthesiserAccepts) {
     const auto clips = contentEntries(kContent, "clips");
     ASSERT_FALSE(clips.empty());
-    const fs::path out = fs::temp_directory_path() / "tavernola-sfx-check.wav";
+    const fs::path dir = scratch("sfx-check");
+    const fs::path out = dir / "clip.wav";
     for (const auto& [name, e] : clips) {
         EXPECT_EQ(fs::path(e.file).parent_path(), "sfx") << name << " in " << e.table << ": " << e.file;
         const fs::path recipe = kAssets / "sfx" / (e.stem() + ".sfx");
@@ -56,7 +65,7 @@ TEST(AssetSources, EveryClipHasARecipeTheSynthesiserAccepts) {
                                 std::to_string(e.duration) + " \"" + out.string() + "\"";
         EXPECT_EQ(std::system(cmd.c_str()), 0) << "sfxgen refused the recipe of " << name;
     }
-    fs::remove(out);
+    fs::remove_all(dir);
 }
 
 // Note names give the pitches of equal temperament around A4 = 440 Hz, counted from the
@@ -65,8 +74,7 @@ TEST(AssetSources, SynthesiserPlaysTheNotesItIsGiven) {
     const struct { const char* pitch; double hz; } cases[] = {
         {"A4", 440.0}, {"C5", 523.25}, {"Bb3", 233.08}, {"F#5", 739.99}, {"C4", 261.63}, {"1000", 1000.0},
     };
-    const fs::path dir = fs::temp_directory_path() / "tavernola-sfx-pitch";
-    fs::create_directories(dir);
+    const fs::path dir = scratch("sfx-pitch");
     for (const auto& c : cases) {
         const fs::path recipe = dir / "p.sfx", out = dir / "p.wav";
         std::ofstream(recipe) << "tone sine " << c.pitch << " len 1 attack 0.001 decay 0 sustain 1 release 0.001\n";
@@ -96,8 +104,7 @@ TEST(AssetSources, SynthesiserRefusesBrokenRecipes) {
         {"tone sine C5 at 5 len 0.1\n"},                  // silent within the clip's length
         {"loud please\n"},                                // unknown statement
     };
-    const fs::path dir = fs::temp_directory_path() / "tavernola-sfx-broken";
-    fs::create_directories(dir);
+    const fs::path dir = scratch("sfx-broken");
     for (const auto& c : cases) {
         const fs::path recipe = dir / "r.sfx", out = dir / "r.wav";
         fs::remove(out);

@@ -257,8 +257,9 @@ TEST(ShiftController, FreeplayGoalIsCheeredEveryFrameButTheShiftGoesOn) {
 }
 
 TEST(ShiftController, CareerCustomersOrderOnlyTheLevelsProducts) {
-    // A level without a usable product would leave customers with nothing to order: they order
-    // from the whole menu instead and say so.
+    // An entry that names no product is passed over: customers draw among the level's valid
+    // entries. Only a level without a single usable product sends them to the whole menu, and
+    // they say so.
     struct Case {
         const char* what;
         std::vector<std::string> prefs;
@@ -269,9 +270,15 @@ TEST(ShiftController, CareerCustomersOrderOnlyTheLevelsProducts) {
         {"two listed products", {"--pref", "availableProducts=2", "--pref", "careerProduct_0=3", "--pref", "careerProduct_1=6",
                                  "--pref", "careerProduct_2=1"},
          {"Garden Burger", "Deluxe Burger"}, false},
+        // Seed 4 draws the bad entry for several customers.
+        {"one listed entry invalid", {"--seed", "4", "--pref", "availableProducts=2", "--pref", "careerProduct_0=3",
+                                      "--pref", "careerProduct_1=9"},
+         {"Garden Burger"}, false},
         {"no product listed", {"--pref", "availableProducts=0"}, {}, true},
         {"listed product missing", {"--pref", "availableProducts=1"}, {}, true},
         {"listed product out of range", {"--pref", "availableProducts=1", "--pref", "careerProduct_0=99"}, {}, true},
+        {"every listed entry invalid", {"--pref", "availableProducts=2", "--pref", "careerProduct_0=0", "--pref", "careerProduct_1=9"},
+         {}, true},
     };
     for (const Case& k : cases) {
         SCOPED_TRACE(k.what);
@@ -292,7 +299,7 @@ TEST(ShiftController, CareerCustomersOrderOnlyTheLevelsProducts) {
         }
         EXPECT_GE(wants, 4);
         int fallbacks = 0;
-        for (const auto& l : orders) fallbacks += l.text.find(" has no valid career product (careerProduct_") != std::string::npos;
+        for (const auto& l : orders) fallbacks += l.text.find(" has no valid career product (") != std::string::npos;
         EXPECT_EQ(fallbacks, k.fallback ? wants : 0);
     }
 }
