@@ -6,6 +6,7 @@
 #include <iostream>
 
 #include "app/Runner.h"
+#include "app/Session.h"
 #include "engine/platform/desktop/DesktopPlatform.h"
 #include "engine/scene/ContentLoader.h"
 
@@ -28,19 +29,21 @@ std::string findFont(const std::string& assets) {
 
 }  // namespace
 
-int runWindow(const Options& options, std::function<void(eng::Registry&)> registerTypes) {
+int runWindow(const Options& options, const RegisterTypes& registerTypes) {
     const auto started = std::chrono::steady_clock::now();
     const DataDirs dirs = findDataDirs();
     Options o = options;
     if (o.content.empty()) o.content = dirs.content;
     std::FILE* logFile = nullptr;
     try {
-        eng::DesktopPlatform platform;
+        auto owned = std::make_unique<eng::DesktopPlatform>();
+        eng::DesktopPlatform& platform = *owned;
         eng::DesktopPlatform::Config config;
         config.width = o.width;
         config.height = o.height;
         config.assetRoot = dirs.assets;
         config.fontFile = findFont(dirs.assets);
+        if (o.dtGiven) config.fixedFrameSeconds = o.dt;
         std::string error;
         if (!platform.open(config, error)) {
             std::cerr << "tavernola: " << error << '\n';
@@ -51,7 +54,7 @@ int runWindow(const Options& options, std::function<void(eng::Registry&)> regist
             logFile = std::fopen(o.logFile.c_str(), "wb");
             if (!logFile) throw eng::EngineError(o.logFile + ": cannot be written");
         }
-        Session s(o, registerTypes, &platform);
+        Session s(o, registerTypes, std::move(owned));
         eng::Engine& engine = s.engine();
         for (const std::string& n : platform.takeNotes()) engine.log().write(0, n);
         std::FILE* echo = logFile ? logFile : stdout;

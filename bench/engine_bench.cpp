@@ -6,7 +6,7 @@
 #include <memory>
 #include <sstream>
 
-#include "app/Runner.h"
+#include "app/Session.h"
 #include "engine/Engine.h"
 #include "engine/scene/Component.h"
 #include "engine/scene/ContentLoader.h"

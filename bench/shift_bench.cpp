@@ -4,7 +4,8 @@
 
 #include <memory>
 
-#include "app/Runner.h"
+#include "app/Session.h"
+#include "game/Game.h"
 #include "game/shift/CustomerController.h"
 #include "game/shift/MainGameController.h"
 
@@ -36,7 +37,7 @@ std::unique_ptr<app::Session> fullShift() {
     o.content = GAME_CONTENT_DIR;
     o.seed = 3;
     o.textPrefs = {{"gameMode", "FREEPLAY"}};
-    auto s = std::make_unique<app::Session>(o);
+    auto s = std::make_unique<app::Session>(o, game::registerGame);
     // Customers arrive 11 s apart; calmed while the others come, four sit after about 40 s.
     for (int i = 0; i < 100 && !allSeated(*s); ++i) {
         s->run(100);

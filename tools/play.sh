@@ -14,7 +14,7 @@ if [ "${1:-}" = "--web" ]; then
   cmake --build --preset web --target tavernola -j"$(nproc)"
   exec node web/serve.js build/web "${2:-8080}"
 fi
-./tools/setup.sh
+./tools/setup.sh --window
 cmake --preset release >/dev/null
 cmake --build --preset release --target tavernola -j"$(nproc)"
 exec ./build/release/tavernola "$@"

@@ -136,4 +136,10 @@ int roundHalfEven(double v) {
     return static_cast<int>(r);
 }
 
+std::string prefixed(std::string_view label, long long v) {
+    std::string out(label);
+    out += std::to_string(v);
+    return out;
+}
+
 }  // namespace eng

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <string>
+#include <string_view>
 
 namespace eng {
 
@@ -14,5 +15,8 @@ std::string formatReal(double v);
 std::string shortestFloatText(float f);
 // Rounds to the nearest integer, halves to the even neighbour (2.5 -> 2, 3.5 -> 4, -2.5 -> -2).
 int roundHalfEven(double v);
+// A label and an integer ("$", 25 -> "$25"; "x", 3 -> "x3"). Prefer it to "literal" +
+// std::to_string(n), which GCC 12's optimiser misreads as an overflow (-Wstringop-overflow).
+std::string prefixed(std::string_view label, long long v);
 
 }  // namespace eng

@@ -1,6 +1,7 @@
 #include "game/kitchen/CandyController.h"
 
 #include "engine/Engine.h"
+#include "engine/core/Format.h"
 #include "game/common/Sound.h"
 #include "game/common/Vocabulary.h"
 #include "game/kitchen/IngredientsController.h"
@@ -67,13 +68,13 @@ void CandyController::managePlayerDrag() {
         playSfx(checkout);
         eng::GameObject* text =
             engine().scene().clone(*moneyText, gameObject().position() + eng::Vec3{3, 0, 0}, {0, 0, 0});
-        text->getComponent<TextMeshController>()->myText = "-$" + std::to_string(5 * candyPrice);
+        text->getComponent<TextMeshController>()->myText = eng::prefixed("-$", 5 * candyPrice);
     }
 }
 
 void CandyController::updateAvailableCandies() {
     if (availableCandyText && availableCandyText->text())
-        availableCandyText->text()->text = "x" + std::to_string(availableCandy);
+        availableCandyText->text()->text = eng::prefixed("x", availableCandy);
     if (buyMoreCandyBtn) buyMoreCandyBtn->setActive(canBuyCandy);
 }
 

@@ -410,7 +410,7 @@ void CustomerController::settle() {
         eng::GameObject* text =
             engine().scene().clone(*money3dText, gameObject().position() + eng::Vec3{0, 0, -0.8}, {0, 0, 0});
         log("FinalMoney: " + std::to_string(money));
-        if (auto* floating = text->getComponent<TextMeshController>()) floating->myText = "$" + std::to_string(money);
+        if (auto* floating = text->getComponent<TextMeshController>()) floating->myText = eng::prefixed("$", money);
     } else {
         log("FinalMoney: " + std::to_string(money));
     }

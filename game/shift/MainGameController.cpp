@@ -129,8 +129,8 @@ void MainGameController::manageClock() {
 }
 
 void MainGameController::manageGuiTexts() {
-    setText(moneyText, "$" + std::to_string(totalMoneyMade));
-    setText(missionText, "$" + std::to_string(requiredBalance));
+    setText(moneyText, eng::prefixed("$", totalMoneyMade));
+    setText(missionText, eng::prefixed("$", requiredBalance));
 }
 
 eng::Routine MainGameController::checkGameWinState() {

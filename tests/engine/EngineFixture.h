@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "app/Runner.h"
+#include "app/Session.h"
 #include "engine/scene/Component.h"
 #include "engine/scene/Fields.h"
 #include "engine/scene/Registry.h"

@@ -23,7 +23,7 @@ void expectNear(Vec3 a, Vec3 b) {
 }  // namespace
 
 TEST_F(World, LifecycleRunsCreationThenFirstFrameThenPassesInCreationOrder) {
-    start("[" + rec("A", "a") + R"(, {"name": "B", "components": [{"type": "Recorder", "fields": {"label": "b"}}],
+    start(std::string("[").append(rec("A", "a")) + R"(, {"name": "B", "components": [{"type": "Recorder", "fields": {"label": "b"}}],
            "children": [)" + rec("C", "c") + "]}]");
     EXPECT_EQ(lines(), (std::vector<std::string>{"a awake", "b awake", "c awake"}));
     session->run(2);
@@ -272,7 +272,7 @@ TEST_F(World, AssigningAMaterialReplacesTheInstanceValues) {
 }
 
 TEST_F(World, ScreenLoadEndsObjectsAndRoutinesAtTheEndOfTheFrame) {
-    screen("Other", "[" + rec("N", "n") + "]");
+    screen("Other", std::string("[").append(rec("N", "n")) + "]");
     eng::Engine& e = start(R"([{"name": "A", "components": [{"type": "Ticker", "fields": {"label": "a"}}]}])");
     session->run(3);
     e.loadScreen("Other");

@@ -1,5 +1,5 @@
-// Shared by the game tests: runs of the game binary on the shift screen (read back from its log
-// and its final dump), and a shift session stepped in this process.
+// Shared by the game tests: runs of the game on the shift screen (the binary, or the same session
+// in this process, read back from its log and its final dump), and a shift session stepped here.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -14,7 +14,8 @@
 
 #include <nlohmann/json.hpp>
 
-#include "app/Runner.h"
+#include "app/Session.h"
+#include "game/Game.h"
 #include "game/shift/CustomerController.h"
 #include "game/shift/MainGameController.h"
 #include "tests/support/TestSupport.h"
@@ -110,6 +111,38 @@ inline Outcome runGame(long long frames, const std::vector<std::string>& extra,
     return o;
 }
 
+// The same run as runGame, in this process: the arguments go through the command line's parser
+// and the session the binary runs, so log and dump are the binary's, without starting it.
+inline Outcome runInProcess(long long frames, const std::vector<std::string>& extra,
+                            const std::string& content = contentDir()) {
+    std::vector<std::string> args = {"--headless", "--screen", "Game-qv", "--content", content, "--seed", "3",
+                                     "--frames", std::to_string(frames)};
+    args.insert(args.end(), extra.begin(), extra.end());
+    Outcome o;
+    std::string error;
+    const auto options = app::parseArgs(args, error);
+    if (!options) {
+        o.status = 2;
+        o.err = error;
+        return o;
+    }
+    try {
+        app::Session s(*options, game::registerGame);
+        s.run(frames);
+        std::istringstream log(s.logText());
+        for (std::string line; std::getline(log, line);) {
+            const auto tab = line.find('\t');
+            o.log.push_back({std::stoll(line.substr(0, tab)), line.substr(tab + 1)});
+        }
+        o.dump = Json::parse(s.dump());
+        o.status = 0;
+    } catch (const eng::EngineError& e) {
+        o.status = 2;
+        o.err = e.what();
+    }
+    return o;
+}
+
 // A shift session in this process (seed 3). A frame time of 0.25 s keeps game time exact, so
 // payments that depend on rounding halves are not at the mercy of summed 0.02s.
 struct Shift {
@@ -126,7 +159,7 @@ struct Shift {
         o.dt = dt;
         o.intPrefs = std::move(ints);
         o.textPrefs = std::move(texts);
-        session = std::make_unique<app::Session>(o);
+        session = std::make_unique<app::Session>(o, game::registerGame);
     }
     eng::Engine& engine() { return session->engine(); }
     void step(int n = 1) { session->run(n); }

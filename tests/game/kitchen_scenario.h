@@ -1,5 +1,6 @@
-// Scripted kitchen scenarios: run the game binary headless on the shift screen with an input
-// script, then read its log and its final dump. One fresh process per scenario.
+// Scripted kitchen scenarios: run the game headless on the shift screen with an input script, then
+// read its log and its final dump. Each scenario is a fresh session in this process (the planning
+// tests replay a shift dozens of times); the runner tests cover the binary itself.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -96,7 +97,7 @@ inline Outcome run(const Run& r) {
     const std::string dir = testing_support::makeTempDir("kitchen-input");
     std::vector<std::string> args = {"--input", testing_support::writeFile(dir + "/input.txt", r.script)};
     args.insert(args.end(), r.args.begin(), r.args.end());
-    Outcome o = game_test::runGame(r.frames, args, r.content.empty() ? contentDir() : r.content);
+    Outcome o = game_test::runInProcess(r.frames, args, r.content.empty() ? contentDir() : r.content);
     std::filesystem::remove_all(dir);
     EXPECT_EQ(o.status, 0) << o.err;
     return o;

@@ -137,7 +137,7 @@ TEST(ShiftCustomer, PayIsRoundedPatienceLeftPlusPricePlusShopBonus) {
         shift.step();
         int texts = 0;
         for (eng::GameObject* o : shift.engine().scene().objects())
-            if (o->getComponent<game::TextMeshController>() && o->text()->text == "$" + std::to_string(money)) ++texts;
+            if (o->getComponent<game::TextMeshController>() && o->text()->text == eng::prefixed("$", money)) ++texts;
         EXPECT_EQ(texts, 1);
     }
 }
@@ -293,6 +293,7 @@ TEST(ShiftCustomer, LeavingPopsBarAndBubbleAwayAndKeepsTheMood) {
         // The bar pops and shrinks away first, then the bubble; the walk begins 0.7 s in.
         shift.runUntil(began + 0.75);
         EXPECT_FALSE(c->patienceBarBG->activeSelf());
+        EXPECT_FALSE(c->patienceBarFG->activeInHierarchy()) << "the bar's fill goes with its frame";
         EXPECT_TRUE(c->requestBubble->activeSelf());
         EXPECT_EQ(c->gameObject().position().x, seatX) << "stands still while the bar and bubble pop";
         shift.runUntil(began + 1.5);

@@ -6,7 +6,8 @@
 #include <memory>
 #include <string>
 
-#include "app/Runner.h"
+#include "app/Session.h"
+#include "game/Game.h"
 #include "game/shift/HeartBeatAnimationEffect.h"
 #include "game/shift/SfxPlayer.h"
 #include "game/shift/TextureScroller.h"
@@ -48,7 +49,7 @@ struct Helpers {
         o.headless = true;
         o.content = dir;
         o.dt = dt;
-        session = std::make_unique<app::Session>(o);
+        session = std::make_unique<app::Session>(o, game::registerGame);
     }
     ~Helpers() {
         session.reset();

@@ -3,6 +3,7 @@
 #include <AL/al.h>
 #include <AL/alc.h>
 
+#include <algorithm>
 #include <cstring>
 #include <fstream>
 #include <iterator>
@@ -48,9 +49,13 @@ bool readWav(const std::string& b, Pcm& out, std::string& error) {
             channels = le16(b, body + 2);
             rate = int(le32(b, body + 4));
             bits = le16(b, body + 14);
+            // The extensible form names the real format in the first two bytes of its sub-format.
+            if (format == 0xFFFE && len >= 26) format = le16(b, body + 24);
         } else if (id == "data") {
-            if (format != 1 || (channels != 1 && channels != 2) || (bits != 8 && bits != 16) || rate < 1000 || rate > 192000) {
-                error = "expected 8- or 16-bit PCM, mono or stereo, before the data";
+            const bool pcm = format == 1 && (bits == 8 || bits == 16);
+            const bool real = format == 3 && bits == 32;
+            if (!(pcm || real) || channels < 1 || channels > 8 || rate < 1000 || rate > 192000) {
+                error = "expected 8- or 16-bit PCM or 32-bit float samples, before the data";
                 return false;
             }
             out.channels = channels;
@@ -59,9 +64,18 @@ bool readWav(const std::string& b, Pcm& out, std::string& error) {
             if (bits == 16) {
                 out.samples.resize(len / 2);
                 for (std::size_t i = 0; i < out.samples.size(); ++i) out.samples[i] = std::int16_t(le16(b, body + 2 * i));
-            } else {
+            } else if (bits == 8) {
                 out.samples.resize(len);
                 for (std::size_t i = 0; i < len; ++i) out.samples[i] = std::int16_t((int(std::uint8_t(b[body + i])) - 128) * 256);
+            } else {
+                out.samples.resize(len / 4);
+                for (std::size_t i = 0; i < out.samples.size(); ++i) {
+                    const std::uint32_t u = le32(b, body + 4 * i);
+                    float f = 0;
+                    std::memcpy(&f, &u, sizeof f);
+                    if (!(f == f)) f = 0;
+                    out.samples[i] = std::int16_t(std::clamp(f, -1.0f, 1.0f) * 32767.0f);
+                }
             }
             out.samples.resize(out.samples.size() - out.samples.size() % std::size_t(channels));
             return true;
@@ -125,7 +139,8 @@ unsigned OpenAlPlayer::buffer(const std::string& file) {
     unsigned id = 0;
     if (!in.good() && !in.eof()) error = "cannot be read";
     else if (bytes.empty()) error = "missing or empty";
-    if (error.empty() && readWav(bytes, pcm, error) && !pcm.samples.empty()) {
+    else if (readWav(bytes, pcm, error) && pcm.channels > 2) error = "more than two channels";
+    if (error.empty() && !pcm.samples.empty()) {
         alGenBuffers(1, &id);
         alBufferData(id, pcm.channels == 2 ? AL_FORMAT_STEREO16 : AL_FORMAT_MONO16, pcm.samples.data(),
                      ALsizei(pcm.samples.size() * sizeof(std::int16_t)), pcm.rate);
@@ -162,7 +177,10 @@ void OpenAlPlayer::update(const std::vector<VoiceState>& voices, double master) 
             const unsigned buf = buffer(v.file);
             alSourceStop(s.id);
             alSourcei(s.id, AL_BUFFER, ALint(buf));
-            if (buf) alSourcePlay(s.id);
+            if (buf) {
+                alSourcePlay(s.id);
+                if (onStart) onStart(v.file);
+            }
         } else if (!v.playing) {
             ALint state = 0;
             alGetSourcei(s.id, AL_SOURCE_STATE, &state);

@@ -20,14 +20,15 @@ struct VoiceState {
     double gain = 1;
 };
 
-// A decoded sound: 16-bit samples, interleaved when stereo.
+// A decoded sound: 16-bit samples, interleaved by channel.
 struct Pcm {
     int channels = 0;
     int rate = 0;
     std::vector<std::int16_t> samples;
 };
 
-// Reads a PCM WAV file (8 or 16 bit, mono or stereo); false with `error` set otherwise.
+// Reads a WAV file of 8- or 16-bit PCM or 32-bit float samples (plain or extensible form), up
+// to eight channels; false with `error` set otherwise. Playback takes mono and stereo.
 bool readWav(const std::string& bytes, Pcm& out, std::string& error);
 
 class OpenAlPlayer {
@@ -45,6 +46,8 @@ public:
     void update(const std::vector<VoiceState>& voices, double master);
     // Called once per clip file that cannot be played.
     std::function<void(const std::string&)> onBadFile;
+    // Called when a voice starts sounding, with its clip file.
+    std::function<void(const std::string&)> onStart;
 
 private:
     struct Source {

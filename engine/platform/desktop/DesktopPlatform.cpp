@@ -4,9 +4,13 @@
 #include <GLFW/glfw3.h>
 #include <spawn.h>
 #include <stb/stb_image_write.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 
+#include <cstdlib>
+
 #include <algorithm>
+#include <cstdio>
 #include <thread>
 
 #include "engine/Engine.h"
@@ -44,6 +48,22 @@ std::string keyName(int key) {
 }
 
 bool glfwReady = false;
+
+bool exists(const std::string& path) {
+    struct stat st {};
+    return ::stat(path.c_str(), &st) == 0;
+}
+
+// Whether asking OpenAL for a device can succeed. Without a sound card, a sound server or a
+// configured OpenAL driver the answer is no, and asking would only fill stderr with the sound
+// libraries' complaints.
+bool soundDeviceLikely() {
+    if (std::getenv("ALSOFT_CONF") || std::getenv("ALSOFT_DRIVERS")) return true;
+    if (exists("/dev/snd")) return true;
+    if (const char* pulse = std::getenv("PULSE_SERVER"); pulse && *pulse) return true;
+    const char* runtime = std::getenv("XDG_RUNTIME_DIR");
+    return runtime && (exists(std::string(runtime) + "/pulse/native") || exists(std::string(runtime) + "/pipewire-0"));
+}
 
 }  // namespace
 
@@ -83,6 +103,7 @@ bool DesktopPlatform::open(const Config& config, std::string& error) {
         return false;
     }
     glfwSetWindowUserPointer(window_, this);
+    fixedDt_ = config.fixedFrameSeconds;
     glfwMakeContextCurrent(window_);
     // The loop paces itself to the target frame rate; waiting for a vertical blank as well would
     // halve it on some screens.
@@ -113,9 +134,14 @@ bool DesktopPlatform::open(const Config& config, std::string& error) {
         if (!p->pending_.empty() && p->pending_.back().kind == InputEvent::PointerMove) p->pending_.back() = e;
         else p->pending_.push_back(e);
     });
+    // Only a focus the window had can be lost: a window that never got it (no window manager,
+    // a test display) keeps running.
     glfwSetWindowFocusCallback(window_, [](GLFWwindow* w, int focused) {
-        if (!focused) self(w)->focusLost_ = true;
+        DesktopPlatform* p = self(w);
+        if (focused) p->hadFocus_ = true;
+        else if (p->hadFocus_) p->focusLost_ = true;
     });
+    hadFocus_ = glfwGetWindowAttrib(window_, GLFW_FOCUSED) == GLFW_TRUE;
 
     renderer_ = std::make_unique<gles::GlesRenderer>();
     if (!renderer_->init(error)) return false;
@@ -128,7 +154,16 @@ bool DesktopPlatform::open(const Config& config, std::string& error) {
     audio_->setAssetRoot(config.assetRoot);
     audio_->onBadFile = [this](const std::string& m) { notes_.push_back("Sound not played: " + m); };
     std::string message;
-    if (!audio_->open(message)) notes_.push_back("Audio: " + message);
+    if (!soundDeviceLikely()) notes_.push_back("Audio: no sound device; playing silent");
+    else if (!audio_->open(message)) notes_.push_back("Audio: " + message);
+    // Each sound is logged with its time since the device opened, where a recording of the
+    // device's output has it.
+    audioOpened_ = Clock::now();
+    audio_->onStart = [this](const std::string& f) {
+        char at[32];
+        std::snprintf(at, sizeof at, "%.3f", std::chrono::duration<double>(Clock::now() - audioOpened_).count());
+        notes_.push_back("Sound " + f + " at " + at + " s");
+    };
     return true;
 }
 
@@ -173,7 +208,7 @@ double DesktopPlatform::frameSeconds() {
     const double dt = first ? 0.02 : std::chrono::duration<double>(now - lastFrame_).count();
     lastFrame_ = now;
     frameStart_ = now;
-    return dt;
+    return fixedDt_ > 0 ? fixedDt_ : dt;
 }
 
 void DesktopPlatform::pollEvents(Engine& engine, long long frame, std::vector<InputEvent>& out) {
@@ -191,6 +226,8 @@ void DesktopPlatform::pollEvents(Engine& engine, long long frame, std::vector<In
         PrefStore& prefs = engine.prefs();
         prefs.setInt(kMutedKey, prefs.getInt(kMutedKey, 0) ? 0 : 1);
     }
+    // A focus that flickers away and back within one frame (window managers do that) is no loss.
+    if (focusLost_ && glfwGetWindowAttrib(window_, GLFW_FOCUSED) == GLFW_TRUE) focusLost_ = false;
     if (focusLost_) {
         focusLost_ = false;
         engine.log().write(frame, "Window lost focus");

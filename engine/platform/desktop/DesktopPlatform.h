@@ -9,6 +9,7 @@
 #include <chrono>
 #include <memory>
 #include <optional>
+#include <utility>
 #include <string>
 #include <vector>
 
@@ -36,6 +37,9 @@ public:
         std::string assetRoot;
         // The font of every text.
         std::string fontFile;
+        // Above 0: every frame advances the game by this many seconds whatever the real time, so
+        // a scripted run plays the same frames as headless (frames are still paced).
+        double fixedFrameSeconds = 0;
         // The title bar's text.
         std::string title = "Tavernola";
     };
@@ -82,12 +86,15 @@ private:
     int fbWidth_ = 0, fbHeight_ = 0;
     double pixelRatioX_ = 1, pixelRatioY_ = 1;
     bool quitRequested_ = false;
+    double fixedDt_ = 0;
     bool focusLost_ = false;
+    bool hadFocus_ = false;
     bool muteToggled_ = false;
     bool fullScreen_ = false;
     int windowedX_ = 0, windowedY_ = 0, windowedW_ = 1280, windowedH_ = 720;
     std::chrono::steady_clock::time_point lastFrame_{};
     std::chrono::steady_clock::time_point frameStart_{};
+    std::chrono::steady_clock::time_point audioOpened_{};
     double lastPresent_ = 0;
 };
 

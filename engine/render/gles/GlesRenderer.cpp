@@ -150,6 +150,19 @@ bool GlesRenderer::init(std::string& error) {
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
 
+    // Pictures are drawn clamped, so that a quad's edge never picks up the opposite edge's
+    // pixels; a texture with an offset scrolls, and wraps.
+    glGenSamplers(1, &clampSampler_);
+    glSamplerParameteri(clampSampler_, GL_TEXTURE_MIN_FILTER, GL_LINEAR_MIPMAP_LINEAR);
+    glSamplerParameteri(clampSampler_, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+    glSamplerParameteri(clampSampler_, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+    glSamplerParameteri(clampSampler_, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+    glGenSamplers(1, &wrapSampler_);
+    glSamplerParameteri(wrapSampler_, GL_TEXTURE_MIN_FILTER, GL_LINEAR_MIPMAP_LINEAR);
+    glSamplerParameteri(wrapSampler_, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+    glSamplerParameteri(wrapSampler_, GL_TEXTURE_WRAP_S, GL_REPEAT);
+    glSamplerParameteri(wrapSampler_, GL_TEXTURE_WRAP_T, GL_REPEAT);
+
     glGenVertexArrays(1, &textVao_);
     glGenBuffers(1, &textVbo_);
     glBindVertexArray(textVao_);
@@ -289,6 +302,7 @@ void GlesRenderer::drawMesh(Mesh mesh, const Mat4& world, Color c, const std::st
     glUniform2f(meshOffset_, float(offset.x), float(offset.y));
     glActiveTexture(GL_TEXTURE0);
     glBindTexture(GL_TEXTURE_2D, tex);
+    glBindSampler(0, tex == white_ ? 0 : offset.x != 0 || offset.y != 0 ? wrapSampler_ : clampSampler_);
     glUniform1i(meshTex_, 0);
     // A mirrored transform (a negative scale) turns the winding around; draw both sides then.
     const Mat4& m = world;
@@ -335,6 +349,7 @@ void GlesRenderer::drawText(const Mat4& world, const std::string& text, double s
     glUniform4f(textColor_, float(c.r), float(c.g), float(c.b), float(c.a));
     glActiveTexture(GL_TEXTURE0);
     glBindTexture(GL_TEXTURE_2D, atlasTex_);
+    glBindSampler(0, 0);
     glUniform1i(textTex_, 0);
     glBindVertexArray(textVao_);
     glBindBuffer(GL_ARRAY_BUFFER, textVbo_);

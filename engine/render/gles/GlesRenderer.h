@@ -3,7 +3,8 @@
 // order, each with its world matrix, and reads the pixels back for screenshots.
 //
 // Meshes match the engine's primitives: a "plane" is 10 x 10 units in its local x-z plane, a
-// "quad" and a "cube" 1 unit across. Textures wrap, so a texture offset scrolls them. Texts are
+// "quad" and a "cube" 1 unit across. A texture with an offset wraps, so the offset scrolls it;
+// one without is clamped at its edges. Texts are
 // drawn from a signed-distance glyph atlas, so they stay crisp at any size on screen.
 // Needs a current GLES 3.0 context for every call after init().
 #pragma once
@@ -80,6 +81,7 @@ private:
     GlMesh meshes_[3];
     unsigned white_ = 0;
     unsigned atlasTex_ = 0;
+    unsigned clampSampler_ = 0, wrapSampler_ = 0;
     unsigned textVao_ = 0, textVbo_ = 0;
     std::map<std::string, unsigned> textures_;
     std::unique_ptr<GlyphAtlas> atlas_;

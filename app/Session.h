@@ -1,0 +1,50 @@
+// A game in this process on any backend: what the command line runs and what tests and
+// benchmarks drive. The session builds the registry (the bindings plus the types the caller
+// registers), the engine, the preference store and the input script, then loads the first screen.
+#pragma once
+
+#include <functional>
+#include <memory>
+#include <string>
+
+#include "app/Options.h"
+#include "engine/Engine.h"
+
+namespace app {
+
+// Adds the component types, operations and shared statics scene data may name.
+using RegisterTypes = std::function<void(eng::Registry&)>;
+
+// The content folder and the asset root that the game finds next to its executable: a build
+// tree's "data" folder, or an installed "../share/tavernola"; the source tree's as a fallback.
+struct DataDirs {
+    std::string content;
+    std::string assets;
+};
+DataDirs findDataDirs();
+
+class Session {
+public:
+    // On the headless backend the options describe (frame time, screen size). Throws
+    // eng::EngineError with a one-line message on bad content, prefs or input files.
+    Session(const Options& options, const RegisterTypes& registerTypes);
+    // On the given backend; the options' frame time and size are then the backend's business.
+    Session(const Options& options, const RegisterTypes& registerTypes, std::unique_ptr<eng::Platform> backend);
+    ~Session();
+    // Runs `n` frames; stops early once the game asked to quit.
+    void run(long long n);
+    eng::Engine& engine() { return *engine_; }
+    eng::Platform& platform() { return *platform_; }
+    // The dump of the live scene as JSON text (what --dump writes).
+    std::string dump();
+    // Every log line so far as FRAME<TAB>TEXT lines (what --log writes).
+    std::string logText() const;
+
+private:
+    Options options_;
+    std::unique_ptr<eng::Registry> registry_;
+    std::unique_ptr<eng::Platform> platform_;
+    std::unique_ptr<eng::Engine> engine_;
+};
+
+}  // namespace app

@@ -1,0 +1,229 @@
+// The game in a real window (run under Xvfb by ctest): every screen drawn to a PNG and compared
+// with the committed reference pictures, and a scripted shift whose sound is recorded through
+// OpenAL's wave-file driver.
+//
+// TAVERNOLA_UPDATE_REFERENCES=1 writes the pictures as the new references instead of comparing;
+// look at each one before committing it.
+#include <gtest/gtest.h>
+
+#include <stb/stb_image.h>
+
+#include <cmath>
+#include <cstdlib>
+#include <filesystem>
+#include <map>
+#include <set>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "engine/audio/openal/OpenAlPlayer.h"
+#include "tests/game/kitchen_scenario.h"
+#include "tests/support/TestSupport.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using testing_support::ProcessResult;
+
+struct Picture {
+    int w = 0, h = 0;
+    std::vector<unsigned char> rgba;
+    unsigned char at(int x, int y, int c) const { return rgba[(std::size_t(y) * std::size_t(w) + std::size_t(x)) * 4 + std::size_t(c)]; }
+};
+
+Picture loadPng(const std::string& path) {
+    Picture p;
+    int n = 0;
+    stbi_set_flip_vertically_on_load(0);
+    unsigned char* px = stbi_load(path.c_str(), &p.w, &p.h, &n, 4);
+    if (!px) return {};
+    p.rgba.assign(px, px + std::size_t(p.w) * std::size_t(p.h) * 4);
+    stbi_image_free(px);
+    return p;
+}
+
+// How far a picture is from its reference: the mean channel difference (0..255) and the share of
+// pixels that differ by more than a slight shade in some channel.
+struct Difference {
+    double mean = 255;
+    double changed = 1;
+};
+
+Difference compare(const Picture& a, const Picture& b) {
+    Difference d;
+    if (a.w != b.w || a.h != b.h || a.rgba.empty()) return d;
+    double sum = 0;
+    std::size_t changed = 0;
+    for (std::size_t i = 0; i < a.rgba.size(); i += 4) {
+        int worst = 0;
+        for (std::size_t c = 0; c < 3; ++c) {
+            const int diff = std::abs(int(a.rgba[i + c]) - int(b.rgba[i + c]));
+            sum += diff;
+            worst = std::max(worst, diff);
+        }
+        if (worst > 40) ++changed;
+    }
+    const double pixels = double(a.rgba.size() / 4);
+    d.mean = sum / (pixels * 3);
+    d.changed = double(changed) / pixels;
+    return d;
+}
+
+// A picture worth looking at: many colours, none covering nearly all of it.
+void expectNotBlank(const Picture& p, const std::string& what) {
+    std::map<int, std::size_t> colours;
+    for (std::size_t i = 0; i < p.rgba.size(); i += 4) ++colours[(p.rgba[i] >> 4) << 8 | (p.rgba[i + 1] >> 4) << 4 | p.rgba[i + 2] >> 4];
+    std::size_t most = 0;
+    for (const auto& [c, n] : colours) most = std::max(most, n);
+    EXPECT_GE(colours.size(), 24u) << what << ": too few colours, the picture is nearly blank";
+    EXPECT_LT(double(most), 0.8 * double(p.rgba.size() / 4)) << what << ": one colour covers nearly everything";
+}
+
+std::string outDir() {
+    static const std::string dir = testing_support::makeTempDir("window-shots");
+    return dir;
+}
+
+// A run of the game in a window; the preference store is a fresh file of the run's own.
+ProcessResult runWindow(std::vector<std::string> args) {
+    const std::string prefs = testing_support::makeTempDir("window-prefs") + "/prefs.txt";
+    args.insert(args.begin(), {"--prefs", prefs, "--seed", "3"});
+    return testing_support::runTavernola(args);
+}
+
+// One screen to photograph: the run's arguments and the input script that sets the scene.
+struct Shot {
+    const char* name;
+    std::vector<std::string> args;
+    std::string script;
+    long long frames;
+};
+
+void checkShot(const Shot& s) {
+    SCOPED_TRACE(s.name);
+    const std::string png = outDir() + "/" + s.name + ".png";
+    std::vector<std::string> args = s.args;
+    args.insert(args.end(), {"--frames", std::to_string(s.frames), "--screenshot", png, "--size", "1280x720"});
+    if (!s.script.empty()) args.insert(args.end(), {"--input", testing_support::writeFile(outDir() + "/" + s.name + ".txt", s.script)});
+    const ProcessResult r = runWindow(args);
+    ASSERT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(r.out.find("Missing picture"), std::string::npos) << r.out;
+    const Picture shot = loadPng(png);
+    ASSERT_EQ(shot.w, 1280);
+    ASSERT_EQ(shot.h, 720);
+    expectNotBlank(shot, s.name);
+    const std::string reference = std::string(REFERENCE_DIR) + "/" + s.name + ".png";
+    if (std::getenv("TAVERNOLA_UPDATE_REFERENCES")) {
+        fs::copy_file(png, reference, fs::copy_options::overwrite_existing);
+        return;
+    }
+    const Picture ref = loadPng(reference);
+    ASSERT_FALSE(ref.rgba.empty()) << reference << " is missing (TAVERNOLA_UPDATE_REFERENCES=1 writes it)";
+    const Difference d = compare(shot, ref);
+    // Loose enough for another Mesa build's rounding, tight enough to catch a missing object,
+    // a wrong texture or a shifted layout.
+    EXPECT_LT(d.mean, 3.0) << png << " against " << reference;
+    EXPECT_LT(d.changed, 0.01) << png << " against " << reference;
+}
+
+// A fixed frame time makes the window play the very frames the headless runner plays.
+const std::vector<std::string> kShift = {"--screen", "Game-qv", "--dt", "0.02"};
+
+std::vector<std::string> shiftWith(std::vector<std::string> more, const char* dt = "0.02") {
+    std::vector<std::string> a = {"--screen", "Game-qv", "--dt", dt};
+    a.insert(a.end(), more.begin(), more.end());
+    return a;
+}
+
+}  // namespace
+
+TEST(WindowScreens, EveryScreenDrawsAsItsReference) {
+    const Shot shots[] = {
+        // Two customers on their seats, bubbles and patience bars showing.
+        {"shift-seated", shiftWith({}, "0.1"), "", 170},
+        // A raw patty held over the counter, on its way to the grill.
+        {"shift-carried", kShift, "60 down @Dispenser-Patty\n61 move w -2 -0.5\n62 move w -3 0\n", 64},
+        // A patty cooking on the grill, and one burnt after its keep-warm time.
+        {"shift-cooking", kShift, "60 drag @Dispenser-Patty @Grill 8\n", 120},
+        {"shift-burnt", kShift, "60 drag @Dispenser-Patty @Grill 8\n", 560},
+        // The pause panel over the shift.
+        {"shift-paused", kShift, "80 key P down\n81 key P up\n", 90},
+        // Career shifts that end: the clock runs out below the goal.
+        {"shift-lost", shiftWith({"--pref-text", "gameMode=CAREER", "--pref", "careerAvailableTime=3", "--pref",
+                                  "careerGoalBallance=500", "--pref", "careerLevelID=1"}, "0.25"),
+         "", 30},
+    };
+    for (const Shot& s : shots) checkShot(s);
+}
+
+// A served customer in the window, its sounds recorded: each sound the game started is heard in
+// the recording where the log places it, and the recording is quiet before the first one.
+TEST(WindowSound, AServedShiftIsHeardWhereItsSoundsPlay) {
+    using kitchen_test::Customer;
+    using kitchen_test::Kitchen;
+    const std::vector<std::string> careerWin = {"--pref-text", "gameMode=CAREER", "--pref", "careerAvailableTime=120",
+                                                "--pref", "careerGoalBallance=1", "--pref", "careerLevelID=1"};
+    // The first customer of this shift, as the headless runner plays it.
+    auto found = kitchen_test::customers(kitchen_test::run({"", 400, careerWin}));
+    ASSERT_FALSE(found.empty());
+    const Customer c = found.front();
+    Kitchen k;
+    const long long done = k.serve(c, kitchen_test::productIngredients()[c.product], c.arrived + 5);
+
+    const std::string dir = testing_support::makeTempDir("window-sound");
+    const std::string wavFile = dir + "/out.wav", png = outDir() + "/shift-won.png";
+    testing_support::writeFile(dir + "/alsoft.conf", "[general]\ndrivers=wave\n[wave]\nfile=" + wavFile + "\n");
+    setenv("ALSOFT_CONF", (dir + "/alsoft.conf").c_str(), 1);
+    std::vector<std::string> args = shiftWith(careerWin);
+    args.insert(args.end(), {"--frames", std::to_string(done + 60), "--input", testing_support::writeFile(dir + "/in.txt", k.script.text),
+                             "--log", dir + "/log.txt", "--screenshot", png});
+    const ProcessResult r = runWindow(args);
+    unsetenv("ALSOFT_CONF");
+    ASSERT_EQ(r.status, 0) << r.err;
+
+    const std::string log = testing_support::readFile(dir + "/log.txt");
+    EXPECT_NE(log.find("Order is correct."), std::string::npos) << log;
+    EXPECT_NE(log.find("Wow, You beat the level! :)"), std::string::npos) << log;
+    // Every sound the game started, with its time in the recording.
+    std::vector<std::pair<std::string, double>> sounds;
+    std::istringstream lines(log);
+    for (std::string line; std::getline(lines, line);) {
+        const auto at = line.find("\tSound ");
+        const auto when = line.rfind(" at ");
+        if (at == std::string::npos || when == std::string::npos) continue;
+        sounds.emplace_back(line.substr(at + 7, when - at - 7), std::stod(line.substr(when + 4)));
+    }
+    std::set<std::string> files;
+    for (const auto& [f, t] : sounds) files.insert(f);
+    for (const char* f : {"sfx/kitchen-pick.wav", "sfx/grill-fry.wav", "sfx/shift-order-ok.wav", "sfx/shift-win.wav"})
+        EXPECT_TRUE(files.count(f)) << f << " never played:\n" << log;
+
+    eng::openal::Pcm pcm;
+    std::string error;
+    ASSERT_TRUE(eng::openal::readWav(testing_support::readFile(wavFile), pcm, error)) << error;
+    auto loudest = [&](double from, double to) {
+        const std::size_t a = std::size_t(std::max(0.0, from) * pcm.rate) * std::size_t(pcm.channels);
+        const std::size_t b = std::min(pcm.samples.size(), std::size_t(std::max(0.0, to) * pcm.rate) * std::size_t(pcm.channels));
+        int peak = 0;
+        for (std::size_t i = a; i < b; ++i) peak = std::max(peak, std::abs(int(pcm.samples[i])));
+        return peak;
+    };
+    ASSERT_FALSE(sounds.empty());
+    EXPECT_LT(loudest(0, sounds.front().second - 0.1), 64) << "noise before the first sound";
+    for (const auto& [f, t] : sounds) EXPECT_GT(loudest(t - 0.05, t + 0.3), 600) << f << " at " << t << " s is silent";
+
+    // The won panel, as the served shift ends.
+    const Picture won = loadPng(png);
+    ASSERT_EQ(won.w, 1280);
+    expectNotBlank(won, "shift-won");
+    const std::string reference = std::string(REFERENCE_DIR) + "/shift-won.png";
+    if (std::getenv("TAVERNOLA_UPDATE_REFERENCES")) {
+        fs::copy_file(png, reference, fs::copy_options::overwrite_existing);
+    } else {
+        const Difference d = compare(won, loadPng(reference));
+        EXPECT_LT(d.mean, 3.0);
+        EXPECT_LT(d.changed, 0.01);
+    }
+    fs::remove_all(dir);
+}
