@@ -18,7 +18,9 @@
 //          "components": [{"type": NAME, "enabled": bool, "fields": {FIELD: VALUE}}],
 //          "children": [OBJECT, ...]}
 // Object references are a name that is unique within the screen (or template), or a path of names
-// from a root, "Panel/Status". Every error names the file, the object and the field, in one line;
+// from a root, "Panel/Status". Beyond types, a field may check its value (a screen name that must
+// exist) and a component type may check all its components of one screen once their fields are
+// set (level numbers used once); bound calls to operations that take a screen name check it too. Every error names the file, the object and the field, in one line;
 // a file that fails to load leaves the current screen as it was.
 #pragma once
 

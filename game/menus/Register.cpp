@@ -1,3 +1,4 @@
+#include <functional>
 #include <set>
 #include <string>
 
@@ -63,6 +64,20 @@ Problem checkShopItems(const std::vector<const ShopItemProperties*>& items, cons
     return std::nullopt;
 }
 
+// The screen a navigation component loads must exist; a field the scene data left out names none.
+template <class T>
+Problem checkScreens(const std::vector<const T*>& all, const eng::FieldContext& ctx, const std::string& field,
+                     const std::function<std::string(const T&)>& screenOf) {
+    for (size_t i = 0; i < all.size(); ++i) {
+        try {
+            eng::requireScreen(screenOf(*all[i]), ctx);
+        } catch (const eng::FieldError& e) {
+            return eng::LoadProblem{i, field, e.what()};
+        }
+    }
+    return std::nullopt;
+}
+
 }  // namespace
 
 void registerMenus(eng::Registry& registry) {
@@ -73,12 +88,26 @@ void registerMenus(eng::Registry& registry) {
     registry.add<ShopItemProperties>("ShopItemProperties").check(checkShopItems);
     registry.add<MoneyController>("MoneyController");
     registry.add<CoinpackProperties>("CoinpackProperties");
-    registry.add<BackButton>("BackButton");
+    registry.add<BackButton>("BackButton").check([](const std::vector<const BackButton*>& all, const eng::FieldContext& ctx) {
+        return checkScreens<BackButton>(all, ctx, "backTo", [](const BackButton& b) { return b.backTo; });
+    });
     registry.add<backToMenu>("backToMenu").op("OpenScene", &backToMenu::OpenScene);
     registry.add<canvasOpener>("canvasOpener").op("OpenCanvas", &canvasOpener::OpenCanvas).op("hideCanvas", &canvasOpener::hideCanvas);
     registry.add<exitgame>("exitgame").op("Exit", &exitgame::Exit);
-    registry.add<levelsSelection>("levelsSelection").op("OpenScene", &levelsSelection::OpenScene);
-    registry.add<MlevelSelector>("MlevelSelector").op("OpenScene", &MlevelSelector::OpenScene);
+    registry.add<levelsSelection>("levelsSelection")
+        .op("OpenScene", &levelsSelection::OpenScene)
+        .check([](const std::vector<const levelsSelection*>& all, const eng::FieldContext& ctx) {
+            return checkScreens<levelsSelection>(all, ctx, "level", [](const levelsSelection& l) {
+                return screen::careerLevelPrefix + std::to_string(l.level);
+            });
+        });
+    registry.add<MlevelSelector>("MlevelSelector")
+        .op("OpenScene", &MlevelSelector::OpenScene)
+        .check([](const std::vector<const MlevelSelector*>& all, const eng::FieldContext& ctx) {
+            return checkScreens<MlevelSelector>(all, ctx, "level", [](const MlevelSelector& l) {
+                return screen::mapLevelPrefix + std::to_string(l.level);
+            });
+        });
     registry.add<panelOpener>("panelOpener").op("OpenPanel", &panelOpener::OpenPanel).op("hidePanel", &panelOpener::hidePanel);
 
     registry.addShared("CareerMapManager.userLevelAdvance", CareerMapManager::userLevelAdvance, 0);

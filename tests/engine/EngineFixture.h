@@ -35,6 +35,7 @@ public:
     }
     void lateUpdate() override { log(label + " late"); }
     void ping() { log(label + " ping"); }
+    void go(const std::string& screen) { engine().loadScreen(screen); }
     static void fields(eng::FieldList<Recorder>& f) {
         f.add("label", &Recorder::label);
         f.add("other", &Recorder::other);
@@ -113,7 +114,7 @@ private:
 
 inline void registerTestTypes(eng::Registry& r) {
     r.add<Thrower>("Thrower");
-    r.add<Recorder>("Recorder").op("ping", &Recorder::ping);
+    r.add<Recorder>("Recorder").op("ping", &Recorder::ping).screenOp("go", &Recorder::go);
     r.add<AllFields>("AllFields");
     r.add<Ticker>("Ticker");
 }

@@ -59,6 +59,10 @@ TEST_F(World, BrokenSceneFilesGiveOneLineNamingFileObjectAndField) {
         {R"([{"name": "A", "audio": {"clip": 3}}])", "object A: field clip: expected a clip name"},
         {R"([{"name": "A", "camera": {"size": 0}}])", "object A: field camera.size: expected a size above 0"},
         {R"([{"name": "A", "children": [{"name": "B", "euler": "up"}]}])", "object A/B: field euler: expected [x, y, z]"},
+        {R"([{"name": "A", "components": [{"type": "Recorder"}, {"type": "TimerBinding", "fields": {"target": "A", "component": "Recorder", "operation": "go", "textArg": "Nowhere"}}]}])",
+         "screens/S.json: object A: field TimerBinding.textArg: no screen \"Nowhere\""},
+        {R"([{"name": "A", "components": [{"type": "Recorder"}, {"type": "TapBinding", "fields": {"target": "A", "component": "Recorder", "operation": "go"}}]}])",
+         "object A: field TapBinding.textArg: no screen \"\""},
     };
     for (const auto& c : cases) {
         screen("S", c.screen);

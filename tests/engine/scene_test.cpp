@@ -283,13 +283,12 @@ TEST_F(World, ScreenLoadEndsObjectsAndRoutinesAtTheEndOfTheFrame) {
     EXPECT_EQ(linesOf(3), (std::vector<std::string>{"a tick", "n awake"}));
     session->run(1);
     EXPECT_DOUBLE_EQ(e.time().sinceScreenLoad, 0.02);
-    // A screen that cannot load is reported and the previous one comes back.
+    // A screen that does not exist is reported and the screen shown goes on, not built again.
     e.loadScreen("Missing");
     session->run(1);
     EXPECT_EQ(e.currentScreen(), "Other");
-    const auto after = lines(5);
-    EXPECT_TRUE(std::any_of(after.begin(), after.end(),
-                            [](const std::string& l) { return l.find("Screen load failed: screen \"Missing\"") == 0; }));
+    EXPECT_DOUBLE_EQ(e.time().sinceScreenLoad, 0.04);
+    EXPECT_EQ(lines(5), (std::vector<std::string>{"n update", "n late", "Screen \"Missing\" does not exist; staying on Other"}));
 }
 
 TEST(InputFolder, FirstTouchDrivesThePrimaryButtonAndPointer) {
