@@ -60,7 +60,7 @@ struct Menu {
         o.textPrefs = s.texts;
         o.prefsFile = s.prefsFile;
         o.inputFile = testing_support::writeFile(dir + "/input.txt", s.script);
-        session = std::make_unique<app::Session>(o);
+        session = std::make_unique<app::Session>(o, game::registerGame);
     }
     ~Menu() {
         session.reset();

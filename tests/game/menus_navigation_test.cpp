@@ -6,6 +6,7 @@
 #include <string>
 
 #include "engine/platform/InputScript.h"
+#include "engine/platform/headless/HeadlessPlatform.h"
 #include "engine/scene/Bindings.h"
 #include "engine/scene/ContentLoader.h"
 #include "game/Game.h"
