@@ -86,6 +86,14 @@ async function at(page, name, dx = 0, dy = 0) {
   return { x: x + dx * s.unit, y: y - dy * s.unit };
 }
 
+// Where a named object is now, or null when there is none (a customer who has left).
+async function where(page, name) {
+  const s = await state(page);
+  if (!s.objects[name]) return null;
+  const [x, y] = s.objects[name];
+  return { x, y };
+}
+
 // Touch gestures as a finger makes them, through DevTools (trusted events, one per frame or so).
 class Finger {
   constructor(page, cdp) {
@@ -145,21 +153,38 @@ function customers(s) {
   return out;
 }
 
+// Whether `test` comes true within a second and a half: a busy page may take a few frames to
+// take a gesture in, and a gesture made again too early would add a second item.
+async function settles(page, test) {
+  for (const end = Date.now() + 1500; Date.now() < end;) {
+    if (await test()) return true;
+    await page.waitForTimeout(50);
+  }
+  return test();
+}
+
 // Serves `customer` in full by touch: the stack built on the plate (raw items grilled first), the
 // plate carried to the customer once seated, and its drink.
 async function serve(page, finger, customer, recipe) {
   const lastUse = {};
   const plate = await at(page, "ServingPlate");
+  const onPlate = async () => (await state(page)).statics["MainGameController.deliveryQueueItemsContent"];
   let coffeeReady = 0;
   if (customer.side === "Coffee") {
     await finger.drag(await at(page, "Dispenser-Coffee"), await at(page, "CoffeeMaker"));
     coffeeReady = Date.now() + 5600;
   }
-  const onPlate = async () => (await state(page)).statics["MainGameController.deliveryQueueItemsContent"].length;
-  for (const id of recipe) {
+  // A stack left by a customer who went away serves the next one when it is the same order.
+  const left = await onPlate();
+  const ready = left.length === recipe.length && left.every((id, i) => id === recipe[i]);
+  if (!ready && left.length > 0) {
+    await finger.drag(plate, await at(page, "TrashBin"));
+    await settles(page, async () => (await onPlate()).length === 0);
+  }
+  for (const id of ready ? [] : recipe) {
     const name = "Dispenser-" + dispensers[id - 1];
     // A gesture the page was too busy to see is made again, as a player would.
-    for (let attempt = 0, before = await onPlate(); attempt < 3; ++attempt) {
+    for (let attempt = 0, before = (await onPlate()).length; attempt < 3; ++attempt) {
       // A dispenser gives one item a second.
       if (lastUse[name]) await page.waitForTimeout(Math.max(0, lastUse[name] + 1200 - Date.now()));
       lastUse[name] = Date.now();
@@ -170,28 +195,31 @@ async function serve(page, finger, customer, recipe) {
       } else {
         await finger.drag(await at(page, name), plate);
       }
-      await page.waitForTimeout(100);
-      if ((await onPlate()) > before) break;
+      if (await settles(page, async () => (await onPlate()).length > before)) break;
     }
   }
-  // Seated: standing still at the counter.
-  let before = await at(page, customer.name);
+  // Seated: standing still at the counter. A customer who ran out of patience is gone.
+  let before = await where(page, customer.name);
   for (;;) {
+    if (!before) return false;
     await page.waitForTimeout(300);
-    const now = await at(page, customer.name);
-    if (Math.abs(now.x - before.x) < 0.5 && Math.abs(now.y - before.y) < 0.5) break;
+    const now = await where(page, customer.name);
+    if (now && Math.abs(now.x - before.x) < 0.5 && Math.abs(now.y - before.y) < 0.5) break;
     before = now;
   }
   for (let attempt = 0; attempt < 3; ++attempt) {
-    await finger.drag(plate, await at(page, customer.name));
-    await page.waitForTimeout(400);
-    if ((await onPlate()) === 0) break;
+    const to = await where(page, customer.name);
+    if (!to) return false;
+    await finger.drag(plate, to);
+    if (await settles(page, async () => (await onPlate()).length === 0)) break;
   }
-  if (customer.side === "Soda") await finger.drag(await at(page, "Dispenser-Soda"), await at(page, customer.name));
-  if (customer.side === "Coffee") {
+  const to = await where(page, customer.name);
+  if (to && customer.side === "Soda") await finger.drag(await at(page, "Dispenser-Soda"), to);
+  if (to && customer.side === "Coffee") {
     await page.waitForTimeout(Math.max(0, coffeeReady - Date.now()));
-    await finger.drag(await at(page, "CoffeeMaker", 0.15, -0.45), await at(page, customer.name));
+    await finger.drag(await at(page, "CoffeeMaker", 0.15, -0.45), (await where(page, customer.name)) || to);
   }
+  return true;
 }
 
 // What the player sees: a screenshot of the page decoded by the browser itself, sampled on a grid.
