@@ -1,9 +1,8 @@
 #include "engine/scene/ContentLoader.h"
 
 #include <algorithm>
+#include <cstdio>
 #include <filesystem>
-#include <fstream>
-#include <sstream>
 
 #include "engine/Engine.h"
 #include "engine/scene/Component.h"
@@ -26,10 +25,14 @@ bool safeName(const std::string& n) {
 // An asset file path must stay inside the asset root.
 bool safeAssetPath(const std::string& p) {
     if (p.empty() || p.front() == '/' || p.find('\\') != std::string::npos) return false;
-    std::stringstream ss(p);
-    std::string part;
-    while (std::getline(ss, part, '/'))
+    // Every part between slashes is a plain name: none empty, none "..". (One trailing slash is
+    // let through, as it always was.)
+    for (size_t start = 0; start < p.size();) {
+        const size_t end = std::min(p.find('/', start), p.size());
+        const std::string part = p.substr(start, end - start);
         if (part == ".." || part.empty()) return false;
+        start = end + 1;
+    }
     return true;
 }
 
@@ -44,13 +47,21 @@ std::string shortPath(const std::string& dir, const std::string& path) {
 std::string readFile(const std::string& path) {
     std::error_code ec;
     if (fs::is_directory(path, ec)) throw EngineError(path + ": is a folder, not a file");
-    std::ifstream in(path, std::ios::binary);
-    if (!in) throw EngineError(path + ": cannot be read");
+    // C stdio rather than streams: the browser build then links no iostreams.
+    std::FILE* f = std::fopen(path.c_str(), "rb");
+    if (!f) throw EngineError(path + ": cannot be read");
     const auto size = fs::file_size(path, ec);
-    if (!ec && size > 16u * 1024u * 1024u) throw EngineError(path + ": file too large");
-    std::ostringstream ss;
-    ss << in.rdbuf();
-    return ss.str();
+    if (!ec && size > 16u * 1024u * 1024u) {
+        std::fclose(f);
+        throw EngineError(path + ": file too large");
+    }
+    std::string out;
+    char buf[16384];
+    for (size_t n; (n = std::fread(buf, 1, sizeof buf, f)) > 0;) out.append(buf, n);
+    const bool failed = std::ferror(f) != 0;
+    std::fclose(f);
+    if (failed) throw EngineError(path + ": cannot be read");
+    return out;
 }
 
 Json parseJsonFile(const std::string& path) {
