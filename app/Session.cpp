@@ -4,7 +4,7 @@
 #include <iostream>
 
 #include "app/Dump.h"
-#include "engine/platform/InputScript.h"
+#include "engine/InputScript.h"
 #include "engine/platform/headless/HeadlessPlatform.h"
 #include "engine/scene/Bindings.h"
 #include "engine/scene/ContentLoader.h"
@@ -62,9 +62,8 @@ Session::Session(const Options& options, const RegisterTypes& registerTypes, std
     engine_->random().reseed(options_.seed);
     engine_->log().keep(true);
 
-    // Another backend replays the script itself.
-    if (auto* headless = dynamic_cast<eng::HeadlessPlatform*>(platform_.get()); headless && !options_.inputFile.empty())
-        headless->setScript(eng::InputScript::parse(eng::readFile(options_.inputFile), options_.inputFile));
+    if (!options_.inputFile.empty())
+        engine_->setInputScript(eng::InputScript::parse(eng::readFile(options_.inputFile), options_.inputFile));
 
     std::string prefsPath = options_.prefsFile;
     if (prefsPath.empty() && !options_.headless) {
@@ -91,8 +90,7 @@ Session::Session(const Options& options, const RegisterTypes& registerTypes, std
 Session::~Session() = default;
 
 void Session::run(long long n) {
-    auto* headless = dynamic_cast<eng::HeadlessPlatform*>(platform_.get());
-    for (long long i = 0; i < n && !(headless && headless->quitRequested); ++i) engine_->step();
+    for (long long i = 0; i < n && !platform_->quitRequested(); ++i) engine_->step();
 }
 
 std::string Session::dump() { return dumpScene(*engine_); }

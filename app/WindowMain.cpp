@@ -8,11 +8,15 @@
 #include "app/Runner.h"
 #include "app/Session.h"
 #include "engine/platform/desktop/DesktopPlatform.h"
+#include "engine/render/DrawList.h"
 #include "engine/scene/ContentLoader.h"
 
 namespace app {
 
 namespace {
+
+// The store key that remembers M's mute between runs.
+const char* const kMutedKey = "SoundMuted";
 
 // The game's font: the first one shipped under fonts/, else the Debian package's copy.
 std::string findFont(const std::string& assets) {
@@ -30,7 +34,6 @@ std::string findFont(const std::string& assets) {
 }  // namespace
 
 int runWindow(const Options& options, const RegisterTypes& registerTypes) {
-    const auto started = std::chrono::steady_clock::now();
     const DataDirs dirs = findDataDirs();
     Options o = options;
     if (o.content.empty()) o.content = dirs.content;
@@ -49,7 +52,6 @@ int runWindow(const Options& options, const RegisterTypes& registerTypes) {
             std::cerr << "tavernola: " << error << '\n';
             return 2;
         }
-        if (!o.inputFile.empty()) platform.setScript(eng::InputScript::parse(eng::readFile(o.inputFile), o.inputFile));
         if (!o.logFile.empty()) {
             logFile = std::fopen(o.logFile.c_str(), "wb");
             if (!logFile) throw eng::EngineError(o.logFile + ": cannot be written");
@@ -62,11 +64,18 @@ int runWindow(const Options& options, const RegisterTypes& registerTypes) {
         // Long play sessions keep no log in memory; the file or stdout has it.
         engine.log().keep(false);
         engine.log().echoTo(echo);
-        for (long long i = 0; (o.frames < 0 || i < o.frames) && !platform.shouldClose(); ++i) {
+        platform.setMuted(engine.prefs().getInt(kMutedKey, 0) != 0);
+        for (long long i = 0; (o.frames < 0 || i < o.frames) && !platform.quitRequested(); ++i) {
+            // A game that sets no rate of its own still gets a paced window.
+            platform.setTargetFrameRate(engine.time().targetFrameRate > 0 ? engine.time().targetFrameRate : 60);
             engine.step();
-            if (i == 0 && std::getenv("TAVERNOLA_REPORT_START")) {
-                const double ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - started).count();
-                std::fprintf(stderr, "first frame presented after %.1f ms\n", ms);
+            for (const std::string& n : platform.takeNotes()) engine.log().write(engine.time().frame - 1, n);
+            // M mutes and unmutes, and the store remembers it for the next run.
+            if (engine.input().keyPressed("M")) {
+                const bool muted = engine.prefs().getInt(kMutedKey, 0) == 0;
+                engine.prefs().setInt(kMutedKey, muted ? 1 : 0);
+                platform.setMuted(muted);
+                engine.log().write(engine.time().frame - 1, muted ? "Sound off" : "Sound on");
             }
         }
         engine.log().echoTo(nullptr);
@@ -74,7 +83,12 @@ int runWindow(const Options& options, const RegisterTypes& registerTypes) {
             std::fclose(logFile);
             logFile = nullptr;
         }
-        if (!o.screenshotFile.empty() && !platform.screenshot(engine, o.screenshotFile, error)) throw eng::EngineError(error);
+        if (!o.screenshotFile.empty()) {
+            // The scene as the last frame left it, drawn once more and read back.
+            eng::DrawList list;
+            eng::buildDrawList(engine.scene(), platform.screenSize(), list);
+            if (!platform.screenshot(list, o.screenshotFile, error)) throw eng::EngineError(error);
+        }
         if (!o.dumpFile.empty()) {
             std::FILE* f = std::fopen(o.dumpFile.c_str(), "wb");
             const std::string d = s.dump();

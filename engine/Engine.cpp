@@ -63,7 +63,8 @@ void Engine::step() {
 
     // 2. Input.
     events_.clear();
-    platform_.pollEvents(*this, time_.frame, events_);
+    platform_.pollEvents(events_);
+    if (script_) script_->eventsFor(*this, time_.frame, events_);
     folder_.fold(events_, input_);
 
     // 3-6. Lifecycle passes and routines.
@@ -75,14 +76,17 @@ void Engine::step() {
     // 7. Destroys.
     scene_.flushDestroys(time_.time);
 
-    // 8. Audio runs on real time; headless and windowed alike decide when a clip has ended here.
-    for (GameObject* o : scene_.objects()) {
-        AudioSource* a = o->audio();
-        if (!a || !a->playing) continue;
-        a->playedFor += real;
-        if (!a->clip || a->playedFor >= a->clip->duration) a->playing = false;
+    // 8. Audio runs on real time; every backend alike decides here when a clip has ended.
+    advanceAudio(scene_, real, voices_);
+    Frame frame;
+    frame.number = time_.frame;
+    frame.voices = &voices_;
+    frame.masterVolume = masterVolume;
+    if (platform_.drawsFrames()) {
+        buildDrawList(scene_, platform_.screenSize(), drawList_);
+        frame.drawList = &drawList_;
     }
-    platform_.present(*this);
+    platform_.present(frame);
 
     // 9. Preferences: whatever this frame wrote is on disk before the next frame.
     if (prefs_.dirty()) {
@@ -103,39 +107,11 @@ void Engine::step() {
     ++time_.frame;
 }
 
-Vec2 Engine::viewHalfExtent() const {
-    const GameObject* cam = scene_.mainCamera();
-    const double size = cam ? cam->camera()->size : 5.0;
-    const double width = cam ? cam->camera()->width : 0.0;
-    const Vec2 screen = platform_.screenSize();
-    const double aspect = screen.y > 0 && screen.x > 0 ? screen.x / screen.y : 1.0;
-    const double half = std::max(size, width / 2 / aspect);
-    return {half * aspect, half};
-}
+View Engine::view() const { return viewOf(scene_, platform_.screenSize()); }
 
-Vec2 Engine::viewCenter() const {
-    const GameObject* cam = scene_.mainCamera();
-    const Vec3 c = cam ? cam->position() : Vec3{0, 0, -10};
-    return {c.x, c.y};
-}
+Vec3 Engine::screenToWorld(Vec2 p) const { return view().screenToWorld(p); }
 
-Vec3 Engine::screenToWorld(Vec2 p) const {
-    const GameObject* cam = scene_.mainCamera();
-    const Vec3 c = cam ? cam->position() : Vec3{0, 0, -10};
-    const Vec2 screen = platform_.screenSize();
-    const Vec2 half = viewHalfExtent();
-    const double nx = screen.x > 0 ? p.x / screen.x * 2 - 1 : 0;
-    const double ny = screen.y > 0 ? p.y / screen.y * 2 - 1 : 0;
-    return {c.x + nx * half.x, c.y + ny * half.y, c.z};
-}
-
-Vec2 Engine::worldToScreen(Vec3 p) const {
-    const GameObject* cam = scene_.mainCamera();
-    const Vec3 c = cam ? cam->position() : Vec3{0, 0, -10};
-    const Vec2 screen = platform_.screenSize();
-    const Vec2 half = viewHalfExtent();
-    return {((p.x - c.x) / half.x + 1) / 2 * screen.x, ((p.y - c.y) / half.y + 1) / 2 * screen.y};
-}
+Vec2 Engine::worldToScreen(Vec3 p) const { return view().worldToScreen(p); }
 
 Ray Engine::screenRay(Vec2 p) const { return Ray{screenToWorld(p), {0, 0, 1}}; }
 

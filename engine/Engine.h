@@ -1,10 +1,11 @@
 // The engine: one frame is one call to step(), which the desktop loop, the browser's main loop and
 // the headless runner all make. Frame order:
 //   1. read time (frame time = elapsed real time x time scale, real time capped at 1/3 s)
-//   2. fold the backend's input events into this frame's input state
+//   2. fold the backend's input events, then the input script's, into this frame's input state
 //   3. first-frame calls      4. per-frame calls      5. routines      6. after-all calls
 //   7. destroys take effect (those due)
-//   8. audio playback advances (unscaled time), the backend draws and plays
+//   8. audio playback advances (unscaled time); the backend presents the frame: the draw list
+//      (engine/render/DrawList.h) and the voices (engine/audio/Voices.h)
 //   9. the preference store commits what this frame wrote
 //  10. a requested screen load takes effect (the new screen's first frame is the next step)
 #pragma once
@@ -12,6 +13,7 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "engine/core/Assets.h"
@@ -19,6 +21,7 @@
 #include "engine/core/Log.h"
 #include "engine/core/Random.h"
 #include "engine/core/Time.h"
+#include "engine/InputScript.h"
 #include "engine/platform/Platform.h"
 #include "engine/prefs/PrefStore.h"
 #include "engine/scene/Registry.h"
@@ -64,6 +67,9 @@ public:
     const AssetTable& assets() const;
     ContentLoader& content() { return *content_; }
 
+    // Replays a script's events after the backend's own in every frame, on any backend.
+    void setInputScript(InputScript script) { script_ = std::move(script); }
+
     // Scales every sound; the pause menu sets 0 (sources keep playing silently).
     double masterVolume = 1;
 
@@ -72,6 +78,8 @@ public:
     Vec2 worldToScreen(Vec3 p) const;
     // The ray from the main camera through a screen point.
     Ray screenRay(Vec2 p) const;
+    // The main camera's view on the backend's screen, as the draw list has it.
+    View view() const;
     // Ray cast from the main camera through a screen point.
     RayHit raycastScreen(Vec2 p) const { return scene_.raycast(screenRay(p)); }
 
@@ -83,12 +91,6 @@ public:
     // Next object id (ids are unique per run and follow creation order).
     int nextObjectId() { return ++lastId_; }
 
-    // Half the visible width and height in world units: the camera's half height, or more when
-    // the screen is too narrow for the camera's play-area width.
-    Vec2 viewHalfExtent() const;
-    // The world point at the centre of the screen (the main camera's position).
-    Vec2 viewCenter() const;
-
 private:
     void applyScreenLoad();
 
@@ -99,6 +101,9 @@ private:
     InputFolder folder_;
     InputState input_;
     std::vector<InputEvent> events_;
+    std::optional<InputScript> script_;
+    DrawList drawList_;
+    std::vector<Voice> voices_;
     PrefStore prefs_;
     Log log_;
     Random random_;

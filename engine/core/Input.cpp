@@ -56,6 +56,15 @@ void InputFolder::fold(const std::vector<InputEvent>& events, InputState& out) {
             case InputEvent::KeyUp:
                 out.keysReleased.insert(e.key);
                 break;
+            case InputEvent::Focus:
+            case InputEvent::Visibility:
+                (e.kind == InputEvent::Focus ? out.focused : out.visible) = e.on;
+                // The button or finger may come up where we never hear of it.
+                if (!e.on) {
+                    reset();
+                    begunNow.clear();
+                }
+                break;
         }
     }
 

@@ -30,19 +30,24 @@ struct InputState {
     std::set<std::string> keysPressed;   // key names ("P", "R", "Escape") pressed this frame
     std::set<std::string> keysReleased;  // released this frame
 
+    bool focused = true;          // the window or page has the keyboard focus
+    bool visible = true;          // the window or page is shown (not minimised, tab not hidden)
+
     bool keyPressed(const std::string& k) const { return keysPressed.count(k) != 0; }
     bool keyReleased(const std::string& k) const { return keysReleased.count(k) != 0; }
     // No touches and the primary button not held.
     bool released() const { return touches.empty() && !buttonHeld; }
 };
 
-// A raw event from a backend or an input script.
+// A raw event from a backend or an input script. Focus and Visibility carry the new state in
+// `on`; losing either lets go of every held button and touch (a release the game sees).
 struct InputEvent {
-    enum Kind { PointerDown, PointerMove, PointerUp, TouchEvent, KeyDown, KeyUp } kind = PointerMove;
+    enum Kind { PointerDown, PointerMove, PointerUp, TouchEvent, KeyDown, KeyUp, Focus, Visibility } kind = PointerMove;
     Vec2 position;
     int touchId = 0;
     TouchPhase phase = TouchPhase::Began;
     std::string key;
+    bool on = true;
 };
 
 // Keeps touches and buttons between frames and turns one frame's events into an InputState.

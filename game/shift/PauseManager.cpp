@@ -28,6 +28,11 @@ void PauseManager::awake() {
 void PauseManager::update() {
     touchManager();
     const eng::InputState& in = input();
+    // The window losing focus or being hidden pauses a running shift, as the pause button does;
+    // the player resumes as usual.
+    const bool away = !in.focused || !in.visible;
+    if (away && !wasAway_) PauseGame();
+    wasAway_ = away;
     if (in.keyPressed("P") || in.keyReleased("Escape")) toggle();
     // R restarts the shift at once, paused or not.
     if (in.keyPressed("R")) leaveFor(engine().currentScreen());

@@ -1,8 +1,8 @@
 // The pause menu and the end-of-shift buttons of the shift screen. Pausing freezes scaled game time
 // (time scale 0: the clock, the customers and every timed routine stand still) and mutes all
-// sound; resuming puts both back. P and Escape toggle the pause, R restarts the shift. Buttons are
-// found by the object name of what a ray from the main camera meets when the primary button is
-// released: "PauseBtn", the pause panel's "Btn-Resume", "Btn-Restart" and "Btn-Menu", and the end
+// sound; resuming puts both back. P and Escape toggle the pause, R restarts the shift; the window
+// losing focus or being hidden pauses a running shift. Buttons are found by the object name of
+// what a ray from the main camera meets when the primary button is released: "PauseBtn", the pause panel's "Btn-Resume", "Btn-Restart" and "Btn-Menu", and the end
 // panel's "End-Restart", "End-Next" and "End-Menu".
 //
 // A paused shift is always resumed before it hands over to another screen (or to itself, on a
@@ -46,6 +46,9 @@ private:
     void toggle();
     // Loads `screen`, resuming first if the shift is paused.
     void leaveFor(const std::string& screen);
+
+    // The window was without focus or hidden in the last frame.
+    bool wasAway_ = false;
 };
 
 // The page in scene data and in the dump: "PLAY" or "PAUSE".

@@ -144,12 +144,14 @@ protected:
     void templ(const std::string& name, const std::string& objectJson) {
         testing_support::writeFile(dir + "/templates/" + name + ".json", "{\"object\": " + objectJson + "}");
     }
-    // Starts a session on screen S.
-    eng::Engine& start(const std::string& objectsJson, app::Options o = {}) {
+    // Starts a session on screen S, headless or on the given backend.
+    eng::Engine& start(const std::string& objectsJson, app::Options o = {},
+                       std::unique_ptr<eng::Platform> backend = nullptr) {
         screen("S", objectsJson);
         o.headless = true;
         o.content = dir;
-        session = std::make_unique<app::Session>(o, registerTestTypes);
+        session = backend ? std::make_unique<app::Session>(o, registerTestTypes, std::move(backend))
+                          : std::make_unique<app::Session>(o, registerTestTypes);
         return session->engine();
     }
     // The log lines (texts only) from frame `from` on.

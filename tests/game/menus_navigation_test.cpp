@@ -5,7 +5,7 @@
 
 #include <string>
 
-#include "engine/platform/InputScript.h"
+#include "engine/InputScript.h"
 #include "engine/platform/headless/HeadlessPlatform.h"
 #include "engine/scene/Bindings.h"
 #include "engine/scene/ContentLoader.h"
@@ -189,7 +189,7 @@ TEST(Navigation, ExitWhereThePlatformCannotQuitKeepsRunning) {
     Page page(kDt, {1280, 720});
     eng::Engine engine(page, registry, content);
     engine.log().keep(true);
-    page.setScript(eng::InputScript::parse(tap(10, "Bound") + tap(30, "Button-04"), "input"));
+    engine.setInputScript(eng::InputScript::parse(tap(10, "Bound") + tap(30, "Button-04"), "input"));
     engine.loadScreenNow("Menu-qv");
     for (int i = 0; i < 100; ++i) engine.step();
     bool exitLogged = false;

@@ -13,7 +13,7 @@
 #include <cstdio>
 #include <thread>
 
-#include "engine/Engine.h"
+#include "engine/render/DrawList.h"
 #include "engine/audio/openal/OpenAlPlayer.h"
 #include "engine/render/gles/GlesRenderer.h"
 
@@ -24,9 +24,6 @@ namespace eng {
 namespace {
 
 using Clock = std::chrono::steady_clock;
-
-// The store key that remembers M's mute between runs.
-const char* kMutedKey = "SoundMuted";
 
 // Key names as the game and input scripts write them.
 std::string keyName(int key) {
@@ -134,12 +131,10 @@ bool DesktopPlatform::open(const Config& config, std::string& error) {
         if (!p->pending_.empty() && p->pending_.back().kind == InputEvent::PointerMove) p->pending_.back() = e;
         else p->pending_.push_back(e);
     });
-    // Only a focus the window had can be lost: a window that never got it (no window manager,
-    // a test display) keeps running.
+    // Focus is reported as it stands once per frame (pollEvents); a window that never had it (no
+    // window manager, a test display) keeps running.
     glfwSetWindowFocusCallback(window_, [](GLFWwindow* w, int focused) {
-        DesktopPlatform* p = self(w);
-        if (focused) p->hadFocus_ = true;
-        else if (p->hadFocus_) p->focusLost_ = true;
+        if (focused) self(w)->hadFocus_ = true;
     });
     hadFocus_ = glfwGetWindowAttrib(window_, GLFW_FOCUSED) == GLFW_TRUE;
 
@@ -169,7 +164,7 @@ bool DesktopPlatform::open(const Config& config, std::string& error) {
 
 bool DesktopPlatform::hasSound() const { return audio_ && audio_->isOpen(); }
 
-bool DesktopPlatform::shouldClose() const { return quitRequested_ || !window_ || glfwWindowShouldClose(window_); }
+bool DesktopPlatform::quitRequested() const { return quitAsked_ || !window_ || glfwWindowShouldClose(window_); }
 
 void DesktopPlatform::onKey(int key, int action) {
     if (action == GLFW_REPEAT) return;
@@ -177,7 +172,6 @@ void DesktopPlatform::onKey(int key, int action) {
         toggleFullScreen();
         return;
     }
-    if (key == GLFW_KEY_M && action == GLFW_PRESS) muteToggled_ = true;
     const std::string name = keyName(key);
     if (name.empty()) return;
     InputEvent e;
@@ -211,7 +205,7 @@ double DesktopPlatform::frameSeconds() {
     return fixedDt_ > 0 ? fixedDt_ : dt;
 }
 
-void DesktopPlatform::pollEvents(Engine& engine, long long frame, std::vector<InputEvent>& out) {
+void DesktopPlatform::pollEvents(std::vector<InputEvent>& out) {
     glfwPollEvents();
     int ww = 0, wh = 0;
     glfwGetWindowSize(window_, &ww, &wh);
@@ -220,82 +214,67 @@ void DesktopPlatform::pollEvents(Engine& engine, long long frame, std::vector<In
     pixelRatioY_ = wh > 0 ? double(fbHeight_) / wh : 1;
     out.insert(out.end(), pending_.begin(), pending_.end());
     pending_.clear();
-    if (script_) script_->eventsFor(engine, frame, out);
-    if (muteToggled_) {
-        muteToggled_ = false;
-        PrefStore& prefs = engine.prefs();
-        prefs.setInt(kMutedKey, prefs.getInt(kMutedKey, 0) ? 0 : 1);
+    // Focus as it stands now, so that a focus that flickers away and back within one frame (window
+    // managers do that) is no change.
+    const bool focused = glfwGetWindowAttrib(window_, GLFW_FOCUSED) == GLFW_TRUE;
+    if (focused != focused_ && (hadFocus_ || focused)) {
+        focused_ = focused;
+        InputEvent e;
+        e.kind = InputEvent::Focus;
+        e.on = focused;
+        out.push_back(e);
     }
-    // A focus that flickers away and back within one frame (window managers do that) is no loss.
-    if (focusLost_ && glfwGetWindowAttrib(window_, GLFW_FOCUSED) == GLFW_TRUE) focusLost_ = false;
-    if (focusLost_) {
-        focusLost_ = false;
-        engine.log().write(frame, "Window lost focus");
+    const bool shown = glfwGetWindowAttrib(window_, GLFW_ICONIFIED) != GLFW_TRUE;
+    if (shown != shown_) {
+        shown_ = shown;
+        InputEvent e;
+        e.kind = InputEvent::Visibility;
+        e.on = shown;
+        out.push_back(e);
     }
 }
 
-void DesktopPlatform::draw(Engine& engine) {
+void DesktopPlatform::draw(const DrawList& list) {
     glfwMakeContextCurrent(window_);
-    gles::View view;
-    view.center = engine.viewCenter();
-    view.halfExtent = engine.viewHalfExtent();
-    renderer_->begin(fbWidth_, fbHeight_, view, Color{0.23, 0.16, 0.13, 1});
-    // Back to front: a larger z is farther from the camera; ties keep creation order.
-    struct Item {
-        double z;
-        const GameObject* o;
-    };
-    std::vector<Item> items;
-    for (const GameObject* o : engine.scene().objects()) {
-        if (!o->activeInHierarchy()) continue;
-        const Renderer* r = o->renderer();
-        if ((r && r->visible) || o->text()) items.push_back({o->position().z, o});
-    }
-    std::stable_sort(items.begin(), items.end(), [](const Item& a, const Item& b) { return a.z > b.z; });
-    for (const Item& it : items) {
-        const GameObject* o = it.o;
-        if (const Renderer* r = o->renderer(); r && r->visible) {
-            const MaterialInstance& m = r->material;
-            renderer_->drawMesh(gles::meshFromName(r->mesh), o->worldMatrix(), m.color, m.texture ? m.texture->file : "", m.textureOffset);
+    renderer_->begin(fbWidth_, fbHeight_, list.view, Color{0.23, 0.16, 0.13, 1});
+    for (const DrawItem& d : list.items) {
+        if (d.kind == DrawItem::MeshItem) {
+            renderer_->drawMesh(d.mesh, d.model, d.color, d.texture ? d.texture->file : std::string(), d.textureOffset);
+        } else {
+            renderer_->drawText(d.model, d.text, d.textSize, d.color);
         }
-        if (const TextMesh* t = o->text()) renderer_->drawText(o->worldMatrix(), t->text, t->size, t->color);
     }
     renderer_->end();
 }
 
-void DesktopPlatform::present(Engine& engine) {
+void DesktopPlatform::present(const Frame& frame) {
     if (!window_) return;
     const auto t0 = Clock::now();
-    if (fbWidth_ > 0 && fbHeight_ > 0) {
-        draw(engine);
+    if (frame.drawList && fbWidth_ > 0 && fbHeight_ > 0) {
+        draw(*frame.drawList);
         glfwSwapBuffers(window_);
     }
-    if (audio_->isOpen()) {
-        std::vector<openal::VoiceState> voices;
-        for (const GameObject* o : engine.scene().objects()) {
-            const AudioSource* a = o->audio();
-            if (!a || !a->clip || !o->activeInHierarchy()) continue;
-            voices.push_back({o->id(), a->clip->file, a->plays, a->playing, a->volume});
-        }
-        const bool muted = engine.prefs().getInt(kMutedKey, 0) != 0;
-        audio_->update(voices, muted ? 0.0 : engine.masterVolume);
+    if (audio_->isOpen() && frame.voices) {
+        voices_.clear();
+        for (const Voice& v : *frame.voices)
+            if (v.clip) voices_.push_back({v.objectId, v.clip->file, v.start, true, v.volume});
+        audio_->update(voices_, muted_ ? 0.0 : frame.masterVolume);
     }
-    for (std::string& n : takeNotes()) engine.log().write(engine.time().frame, n);
     const auto t1 = Clock::now();
     lastPresent_ = std::chrono::duration<double>(t1 - t0).count();
     // Pace to the target frame rate: sleep off what is left of this frame's share.
-    const int fps = std::max(1, engine.time().targetFrameRate);
-    const auto due = frameStart_ + std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(1.0 / fps));
+    if (targetFps_ <= 0) return;
+    const auto due = frameStart_ + std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(1.0 / targetFps_));
     if (due > t1) std::this_thread::sleep_until(due);
 }
 
-bool DesktopPlatform::screenshot(Engine& engine, const std::string& file, std::string& error) {
+bool DesktopPlatform::screenshot(const DrawList& list, const std::string& file, std::string& error) {
     if (!window_ || fbWidth_ <= 0 || fbHeight_ <= 0) {
         error = file + ": no frame was drawn";
         return false;
     }
     // Read the back buffer before any swap: software renderers cannot read the front one.
-    draw(engine);
+    draw(list);
     int w = 0, h = 0;
     const std::vector<std::uint8_t> px = renderer_->readPixels(w, h);
     if (px.empty() || !stbi_write_png(file.c_str(), w, h, 4, px.data(), w * 4)) {

@@ -1,9 +1,9 @@
 // The desktop backend: a GLFW window with OpenGL ES 3.0 through EGL, OpenAL sound, mouse and
 // keyboard (a touch screen arrives as the pointer). 1280 x 720 by default, resizable, F11 toggles
-// full screen, M mutes and unmutes (remembered in the preference store under "SoundMuted").
-// Frames are paced to the engine's target frame rate. Screen positions and the screen size are in
-// framebuffer pixels, so a high-DPI screen gets a sharp picture and input still lines up.
-// Without a sound device the game runs silent after one log line.
+// full screen. Frames are paced to the target frame rate the loop hands over. Screen positions
+// and the screen size are in framebuffer pixels, so a high-DPI screen gets a sharp picture and
+// input still lines up. Focus and minimising arrive as Focus and Visibility events. Without a
+// sound device the game runs silent after one note for the log.
 #pragma once
 
 #include <chrono>
@@ -13,7 +13,6 @@
 #include <string>
 #include <vector>
 
-#include "engine/platform/InputScript.h"
 #include "engine/platform/Platform.h"
 
 struct GLFWwindow;
@@ -25,6 +24,7 @@ class GlesRenderer;
 }
 namespace openal {
 class OpenAlPlayer;
+struct VoiceState;
 }
 
 class DesktopPlatform : public Platform {
@@ -49,22 +49,25 @@ public:
     // Opens the window, the GL context and the sound device; false with `error` set when no
     // window can be opened (no display). A missing sound device is not an error.
     bool open(const Config& config, std::string& error);
-    // Lines for the debug log that arose while opening (the sound device's absence, ...).
+    // Lines for the debug log that arose since the last call (the sound device's absence, a
+    // missing picture, each sound as it starts with its time since the device opened).
     std::vector<std::string> takeNotes() { return std::exchange(notes_, {}); }
-    // Scripted input replayed after the window's own events.
-    void setScript(InputScript s) { script_ = std::move(s); }
+    // The frame rate present() paces to; 0 runs unpaced (benchmarks).
+    void setTargetFrameRate(int fps) { targetFps_ = fps > 0 ? fps : 0; }
+    // Silences every voice (M in the window), on top of the frame's master volume.
+    void setMuted(bool muted) { muted_ = muted; }
 
     double frameSeconds() override;
-    void pollEvents(Engine& engine, long long frame, std::vector<InputEvent>& out) override;
-    void present(Engine& engine) override;
+    void pollEvents(std::vector<InputEvent>& out) override;
     Vec2 screenSize() const override { return {double(fbWidth_), double(fbHeight_)}; }
+    double pixelRatio() const override { return pixelRatioX_; }
+    void present(const Frame& frame) override;
     bool openUrl(const std::string& url) override;
-    void quit() override { quitRequested_ = true; }
+    void quit() override { quitAsked_ = true; }
+    bool quitRequested() const override;
 
-    // True once the player closed the window or the game asked to quit.
-    bool shouldClose() const;
-    // Draws the scene as it stands and writes it as PNG; false with `error` set when it cannot.
-    bool screenshot(Engine& engine, const std::string& file, std::string& error);
+    // Draws `list` and writes it as PNG; false with `error` set when it cannot.
+    bool screenshot(const DrawList& list, const std::string& file, std::string& error);
     // Seconds spent drawing and swapping in the last present (benchmarks).
     double lastPresentSeconds() const { return lastPresent_; }
     // Whether the sound device opened.
@@ -73,23 +76,25 @@ public:
     void toggleFullScreen();
 
 private:
-    void draw(Engine& engine);
+    void draw(const DrawList& list);
     void onKey(int key, int action);
     static DesktopPlatform* self(GLFWwindow* w);
 
     GLFWwindow* window_ = nullptr;
     std::unique_ptr<gles::GlesRenderer> renderer_;
     std::unique_ptr<openal::OpenAlPlayer> audio_;
-    std::optional<InputScript> script_;
     std::vector<InputEvent> pending_;
+    std::vector<openal::VoiceState> voices_;
     std::vector<std::string> notes_;
     int fbWidth_ = 0, fbHeight_ = 0;
     double pixelRatioX_ = 1, pixelRatioY_ = 1;
-    bool quitRequested_ = false;
+    bool quitAsked_ = false;
+    bool muted_ = false;
+    int targetFps_ = 60;
     double fixedDt_ = 0;
-    bool focusLost_ = false;
     bool hadFocus_ = false;
-    bool muteToggled_ = false;
+    bool focused_ = true;
+    bool shown_ = true;
     bool fullScreen_ = false;
     int windowedX_ = 0, windowedY_ = 0, windowedW_ = 1280, windowedH_ = 720;
     std::chrono::steady_clock::time_point lastFrame_{};

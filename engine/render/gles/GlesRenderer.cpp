@@ -113,12 +113,6 @@ struct Vertex {
 
 }  // namespace
 
-Mesh meshFromName(const std::string& name) {
-    if (name == "plane") return Mesh::Plane;
-    if (name == "cube") return Mesh::Cube;
-    return Mesh::Quad;
-}
-
 GlesRenderer::GlesRenderer() : atlas_(std::make_unique<GlyphAtlas>()) {}
 
 GlesRenderer::~GlesRenderer() {
@@ -151,12 +145,12 @@ bool GlesRenderer::init(std::string& error) {
     // Pictures are drawn clamped, so that a quad's edge never picks up the opposite edge's
     // pixels; a texture with an offset scrolls, and wraps.
     glGenSamplers(1, &clampSampler_);
-    glSamplerParameteri(clampSampler_, GL_TEXTURE_MIN_FILTER, GL_LINEAR_MIPMAP_LINEAR);
+    glSamplerParameteri(clampSampler_, GL_TEXTURE_MIN_FILTER, GL_LINEAR_MIPMAP_NEAREST);
     glSamplerParameteri(clampSampler_, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
     glSamplerParameteri(clampSampler_, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
     glSamplerParameteri(clampSampler_, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
     glGenSamplers(1, &wrapSampler_);
-    glSamplerParameteri(wrapSampler_, GL_TEXTURE_MIN_FILTER, GL_LINEAR_MIPMAP_LINEAR);
+    glSamplerParameteri(wrapSampler_, GL_TEXTURE_MIN_FILTER, GL_LINEAR_MIPMAP_NEAREST);
     glSamplerParameteri(wrapSampler_, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
     glSamplerParameteri(wrapSampler_, GL_TEXTURE_WRAP_S, GL_REPEAT);
     glSamplerParameteri(wrapSampler_, GL_TEXTURE_WRAP_T, GL_REPEAT);
@@ -249,13 +243,15 @@ unsigned GlesRenderer::texture(const std::string& file) {
     stbi_set_flip_vertically_on_load(1);
     unsigned char* px = stbi_load(path.c_str(), &w, &h, &n, 4);
     unsigned id = white_;
+    bool opaque = true;
     if (px) {
+        for (std::size_t i = 3; opaque && i < std::size_t(w) * std::size_t(h) * 4; i += 4) opaque = px[i] == 255;
         glGenTextures(1, &id);
         glBindTexture(GL_TEXTURE_2D, id);
         glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
         glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, w, h, 0, GL_RGBA, GL_UNSIGNED_BYTE, px);
         glGenerateMipmap(GL_TEXTURE_2D);
-        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR_MIPMAP_LINEAR);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR_MIPMAP_NEAREST);
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_REPEAT);
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_REPEAT);
@@ -264,6 +260,7 @@ unsigned GlesRenderer::texture(const std::string& file) {
         onMissingFile(path);
     }
     textures_[file] = id;
+    if (opaque) opaque_.insert(id);
     return id;
 }
 
@@ -314,10 +311,15 @@ void GlesRenderer::drawMesh(Mesh mesh, const Mat4& world, Color c, const std::st
                        m.m[0][2] * (m.m[1][0] * m.m[2][1] - m.m[1][1] * m.m[2][0]);
     const bool flat = mesh != Mesh::Cube;
     if (flat || det < 0) glDisable(GL_CULL_FACE);
+    // Opaque pictures in an opaque tint cover what lies behind: no blending, which a software
+    // renderer pays for with a read of every pixel.
+    const bool solid = c.a >= 1 && (tex == white_ || opaque_.count(tex));
+    if (solid) glDisable(GL_BLEND);
     const GlMesh& gm = meshes_[int(mesh)];
     glBindVertexArray(gm.vao);
     glDrawElements(GL_TRIANGLES, gm.indices, GL_UNSIGNED_SHORT, nullptr);
     if (flat || det < 0) glEnable(GL_CULL_FACE);
+    if (solid) glEnable(GL_BLEND);
     ++drawCalls_;
 }
 

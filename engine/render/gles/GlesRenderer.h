@@ -1,6 +1,6 @@
 // Draws textured, tinted planes, quads, cubes and 3D texts with OpenGL ES 3.0 (WebGL 2 in the
-// browser). It knows nothing of the scene: a backend hands it one frame's draws in back-to-front
-// order, each with its world matrix, and reads the pixels back for screenshots.
+// browser). It knows nothing of the scene: a backend hands it a draw list's items in their
+// back-to-front order, each with its world matrix, and reads the pixels back for screenshots.
 //
 // Meshes match the engine's primitives: a "plane" is 10 x 10 units in its local x-z plane, a
 // "quad" and a "cube" 1 unit across. A texture with an offset wraps, so the offset scrolls it;
@@ -12,27 +12,17 @@
 #include <cstdint>
 #include <functional>
 #include <map>
+#include <set>
 #include <memory>
 #include <string>
 #include <vector>
 
 #include "engine/core/Math.h"
+#include "engine/render/DrawList.h"
 
 namespace eng::gles {
 
 class GlyphAtlas;
-
-// The primitive meshes.
-enum class Mesh { Plane, Quad, Cube };
-
-// Which of the named meshes, Quad for an unknown name.
-Mesh meshFromName(const std::string& name);
-
-// An orthographic view: the world point at the centre of the screen and half the visible extent.
-struct View {
-    Vec2 center;
-    Vec2 halfExtent{8.888, 5};
-};
 
 class GlesRenderer {
 public:
@@ -84,6 +74,7 @@ private:
     unsigned clampSampler_ = 0, wrapSampler_ = 0;
     unsigned textVao_ = 0, textVbo_ = 0;
     std::map<std::string, unsigned> textures_;
+    std::set<unsigned> opaque_;  // textures without a transparent pixel
     std::unique_ptr<GlyphAtlas> atlas_;
     float viewMatrix_[16] = {};
     int width_ = 0, height_ = 0;

@@ -6,7 +6,8 @@
 //   drag P1 P2 N                                 down at FRAME, N moves, up at FRAME + N + 1
 // A point P is "X Y" (pixels, origin bottom-left), "w X Y" (world, through the main camera at that
 // frame) or "@NAME" (world position of the first active object so named, at that frame).
-// Every backend can replay a script, so a scripted game can also be watched in a window.
+// The engine owns the script and merges its events after the backend's own in every frame
+// (Engine::setInputScript), so a script drives every backend and can be watched in a window.
 #pragma once
 
 #include <map>

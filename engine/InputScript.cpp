@@ -1,4 +1,4 @@
-#include "engine/platform/InputScript.h"
+#include "engine/InputScript.h"
 
 #include <cmath>
 #include <sstream>

@@ -1,0 +1,74 @@
+#include "engine/render/DrawList.h"
+
+#include <algorithm>
+
+#include "engine/scene/Scene.h"
+
+namespace eng {
+
+Vec2 View::worldToScreen(Vec3 p) const {
+    return {((p.x - center.x) / halfExtent.x + 1) / 2 * screen.x, ((p.y - center.y) / halfExtent.y + 1) / 2 * screen.y};
+}
+
+Vec3 View::screenToWorld(Vec2 p) const {
+    const double nx = screen.x > 0 ? p.x / screen.x * 2 - 1 : 0;
+    const double ny = screen.y > 0 ? p.y / screen.y * 2 - 1 : 0;
+    return {center.x + nx * halfExtent.x, center.y + ny * halfExtent.y, center.z};
+}
+
+View viewOf(const Scene& scene, Vec2 screen) {
+    View v;
+    const GameObject* cam = scene.mainCamera();
+    const double size = cam ? cam->camera()->size : 5.0;
+    const double width = cam ? cam->camera()->width : 0.0;
+    if (cam) v.center = cam->position();
+    const double aspect = screen.y > 0 && screen.x > 0 ? screen.x / screen.y : 1.0;
+    // A screen too narrow for the play area's width shows more height instead.
+    const double half = std::max(size, width / 2 / aspect);
+    v.halfExtent = {half * aspect, half};
+    v.screen = screen;
+    return v;
+}
+
+bool meshFromName(const std::string& name, Mesh& out) {
+    if (name == "quad") out = Mesh::Quad;
+    else if (name == "plane") out = Mesh::Plane;
+    else if (name == "cube") out = Mesh::Cube;
+    else return false;
+    return true;
+}
+
+void buildDrawList(const Scene& scene, Vec2 screen, DrawList& out) {
+    out.view = viewOf(scene, screen);
+    out.items.clear();
+    for (const GameObject* o : scene.objects()) {
+        const Renderer* r = o->renderer();
+        const TextMesh* t = o->text();
+        if ((!r || !r->visible) && (!t || t->text.empty())) continue;
+        if (!o->activeInHierarchy()) continue;
+        if (r && r->visible) {
+            DrawItem& d = out.items.emplace_back();
+            d.kind = DrawItem::MeshItem;
+            d.objectId = o->id();
+            d.model = o->worldMatrix();
+            if (!meshFromName(r->mesh, d.mesh)) d.mesh = Mesh::Quad;  // the loader admits only the three
+            d.color = r->material.color;
+            d.texture = r->material.texture;
+            d.textureOffset = r->material.textureOffset;
+        }
+        if (t && !t->text.empty()) {
+            DrawItem& d = out.items.emplace_back();
+            d.kind = DrawItem::TextItem;
+            d.objectId = o->id();
+            d.model = o->worldMatrix();
+            d.color = t->color;
+            d.text = t->text;
+            d.textSize = t->size;
+        }
+    }
+    // Objects come in creation order, and a stable sort keeps it among equal depths.
+    std::stable_sort(out.items.begin(), out.items.end(),
+                     [](const DrawItem& a, const DrawItem& b) { return a.model.m[2][3] > b.model.m[2][3]; });
+}
+
+}  // namespace eng
