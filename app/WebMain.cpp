@@ -33,6 +33,7 @@ const char* kSaveKey = "tavernola.prefs";
 const char* kPrevKey = "tavernola.prefs.prev";
 const char* kDamagedKey = "tavernola.prefs.damaged";
 const char* kSaveDir = "/save";
+const char* kMutedKey = "SoundMuted";
 
 using Entries = std::vector<std::pair<std::string, std::variant<int, std::string>>>;
 
@@ -149,19 +150,29 @@ struct WebGame {
         engine->random().reseed(3);
 #endif
         engine->setPrefs(loadSave());
+        platform.setMuted(engine->prefs().getInt(kMutedKey, 0) != 0);
+        for (const std::string& n : platform.takeNotes()) engine->log().write(0, n);
         const std::string screen = engine->setting("startScreen");
         engine->loadScreenNow(screen);
         platform.run([this] {
             try {
                 const double t0 = emscripten_get_now();
                 engine->step();
+                for (const std::string& n : platform.takeNotes()) engine->log().write(engine->time().frame - 1, n);
+                // M mutes and unmutes, and the store remembers it, as in the window.
+                if (engine->input().keyPressed("M")) {
+                    const bool muted = engine->prefs().getInt(kMutedKey, 0) == 0;
+                    engine->prefs().setInt(kMutedKey, muted ? 1 : 0);
+                    platform.setMuted(muted);
+                    engine->log().write(engine->time().frame - 1, muted ? "Sound off" : "Sound on");
+                }
                 saveIfChanged();
                 const double ms = emscripten_get_now() - t0;
                 frameMsTotal += ms;
                 frameMsMax = std::max(frameMsMax, ms);
                 ++framesTimed;
             } catch (const std::exception& e) {
-                platform.quit();
+                platform.stop();
                 pageFailed(e.what());
             }
         });

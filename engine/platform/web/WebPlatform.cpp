@@ -8,7 +8,6 @@
 #include <cmath>
 #include <cstring>
 
-#include "engine/Engine.h"
 #include "engine/audio/openal/OpenAlPlayer.h"
 #include "engine/render/gles/GlesRenderer.h"
 
@@ -17,7 +16,6 @@ namespace eng {
 namespace {
 
 const char* kCanvas = "#canvas";
-const char* kMutedKey = "SoundMuted";
 
 EM_BOOL onTouch(int type, const EmscriptenTouchEvent* e, void* self) {
     long ids[32], xs[32], ys[32];
@@ -198,7 +196,6 @@ void WebPlatform::key(bool down, const char* name, bool repeat) {
     else if (k != "Escape" && k != "Enter" && k != " ")
         return;
     if (k == " ") k = "Space";
-    if (k == "M" && down) muteToggled_ = true;
     InputEvent e;
     e.kind = down ? InputEvent::KeyDown : InputEvent::KeyUp;
     e.key = k;
@@ -208,22 +205,16 @@ void WebPlatform::key(bool down, const char* name, bool repeat) {
 void WebPlatform::visibility(bool hidden) {
     if (hidden == hidden_) return;
     hidden_ = hidden;
+    activeTouches_.clear();
+    mouseDown_ = false;
+    InputEvent e;
+    e.kind = InputEvent::Visibility;
+    e.on = !hidden;
+    queue_.push_back(e);
     if (hidden) {
-        // Nothing stays held across the hidden span: the fingers and the button are let go.
-        for (long id : activeTouches_) {
-            InputEvent e;
-            e.kind = InputEvent::TouchEvent;
-            e.touchId = static_cast<int>(id);
-            e.phase = TouchPhase::Canceled;
-            queue_.push_back(e);
-        }
-        activeTouches_.clear();
-        if (mouseDown_) {
-            InputEvent e;
-            e.kind = InputEvent::PointerUp;
-            queue_.push_back(e);
-            mouseDown_ = false;
-        }
+        // A hidden page gets no animation frames: the game sees the loss in one frame now (it lets
+        // go of what was held and pauses a running shift), then the loop waits.
+        if (frame_ && !stopped_) frame_();
         if (frame_) emscripten_pause_main_loop();
     } else {
         lastNow_ = -1;  // the hidden span is no game time
@@ -238,58 +229,31 @@ double WebPlatform::frameSeconds() {
     return std::max(0.0, dt);
 }
 
-void WebPlatform::pollEvents(Engine& engine, long long frame, std::vector<InputEvent>& out) {
+void WebPlatform::pollEvents(std::vector<InputEvent>& out) {
     // Rotation and resizes that came without a resize event (browser zoom, a CSS change).
     fitCanvas();
     out.insert(out.end(), queue_.begin(), queue_.end());
     queue_.clear();
-    if (muteToggled_) {
-        muteToggled_ = false;
-        PrefStore& prefs = engine.prefs();
-        prefs.setInt(kMutedKey, prefs.getInt(kMutedKey, 0) ? 0 : 1);
-    }
-    for (const std::string& n : takeNotes()) engine.log().write(frame, n);
 }
 
-void WebPlatform::draw(Engine& engine) {
-    gles::View view;
-    view.center = engine.viewCenter();
-    view.halfExtent = engine.viewHalfExtent();
-    renderer_->begin(width_, height_, view, Color{0.23, 0.16, 0.13, 1});
-    // Back to front: a larger z is farther from the camera; ties keep creation order.
-    struct Item {
-        double z;
-        const GameObject* o;
-    };
-    std::vector<Item> items;
-    for (const GameObject* o : engine.scene().objects()) {
-        if (!o->activeInHierarchy()) continue;
-        const Renderer* r = o->renderer();
-        if ((r && r->visible) || o->text()) items.push_back({o->position().z, o});
-    }
-    std::stable_sort(items.begin(), items.end(), [](const Item& a, const Item& b) { return a.z > b.z; });
-    for (const Item& it : items) {
-        const GameObject* o = it.o;
-        if (const Renderer* r = o->renderer(); r && r->visible) {
-            const MaterialInstance& m = r->material;
-            renderer_->drawMesh(gles::meshFromName(r->mesh), o->worldMatrix(), m.color, m.texture ? m.texture->file : "", m.textureOffset);
-        }
-        if (const TextMesh* t = o->text()) renderer_->drawText(o->worldMatrix(), t->text, t->size, t->color);
+void WebPlatform::draw(const DrawList& list) {
+    renderer_->begin(width_, height_, list.view, Color{0.23, 0.16, 0.13, 1});
+    for (const DrawItem& d : list.items) {
+        if (d.kind == DrawItem::MeshItem)
+            renderer_->drawMesh(d.mesh, d.model, d.color, d.texture ? d.texture->file : std::string(), d.textureOffset);
+        else
+            renderer_->drawText(d.model, d.text, d.textSize, d.color);
     }
     renderer_->end();
 }
 
-void WebPlatform::present(Engine& engine) {
-    if (renderer_) draw(engine);
-    if (audio_->isOpen()) {
-        std::vector<openal::VoiceState> voices;
-        for (const GameObject* o : engine.scene().objects()) {
-            const AudioSource* a = o->audio();
-            if (!a || !a->clip || !o->activeInHierarchy()) continue;
-            voices.push_back({o->id(), a->clip->file, a->plays, a->playing, a->volume});
-        }
-        const bool muted = engine.prefs().getInt(kMutedKey, 0) != 0;
-        audio_->update(voices, muted ? 0.0 : engine.masterVolume);
+void WebPlatform::present(const Frame& frame) {
+    if (renderer_ && frame.drawList) draw(*frame.drawList);
+    if (audio_->isOpen() && frame.voices) {
+        voices_.clear();
+        for (const Voice& v : *frame.voices)
+            if (v.clip) voices_.push_back({v.objectId, v.clip->file, v.start, true, v.volume});
+        audio_->update(voices_, muted_ ? 0.0 : frame.masterVolume);
     }
 }
 
@@ -303,7 +267,7 @@ void WebPlatform::keepScreenOn(bool on) { webKeepScreenOn(on ? 1 : 0); }
 
 void WebPlatform::loopThunk(void* self) {
     auto* p = static_cast<WebPlatform*>(self);
-    if (p->quitRequested_) {
+    if (p->stopped_) {
         emscripten_cancel_main_loop();
         return;
     }

@@ -1,9 +1,8 @@
 // The browser backend (Emscripten): a WebGL 2 canvas that fills the page, drawn by the same
 // GLES 3 renderer as the desktop; sound through the same OpenAL player (Web Audio underneath; the
 // page resumes it on the first tap); touch, mouse and keys from the page's own events; real frame
-// time from the browser's animation frames, and a pause while the page is hidden. M mutes and
-// unmutes, remembered in the preference store under "SoundMuted" as on the desktop. Only this
-// folder includes Emscripten headers.
+// time from the browser's animation frames, and a pause while the page is hidden. It draws the
+// engine's draw list and plays its voices. Only this folder includes Emscripten headers.
 //
 // Input. Touches come from html5 touch callbacks on "#canvas" that return true, so the browser
 // sends no emulated mouse events after them and does not scroll or zoom; the mouse is ignored
@@ -15,8 +14,9 @@
 // Canvas. Its drawing buffer is sized from its CSS size times the device pixel ratio, again
 // whenever either changes (rotation, resize, zoom), so drawing is sharp on phones.
 //
-// Hidden page. The main loop stops while the page is hidden; touches and a held button end as
-// cancelled, and the first frame after it counts no time for the hidden span.
+// Hidden page. The game gets one more frame at once with a Visibility event (the engine lets go
+// of every touch and button, and a running shift pauses), then the main loop stops until the page
+// is shown again; the first frame after it counts no time for the hidden span.
 #pragma once
 
 #include <functional>
@@ -34,6 +34,7 @@ class GlesRenderer;
 }
 namespace openal {
 class OpenAlPlayer;
+struct VoiceState;
 }
 
 class WebPlatform : public Platform {
@@ -59,14 +60,19 @@ public:
     const std::string& error() const { return error_; }
     // Lines for the debug log that arose since the last call (missing pictures, no sound, ...).
     std::vector<std::string> takeNotes() { return std::exchange(notes_, {}); }
+    // Silences every voice (M, remembered by the game's loop in the store).
+    void setMuted(bool muted) { muted_ = muted; }
 
     double frameSeconds() override;
-    void pollEvents(Engine& engine, long long frame, std::vector<InputEvent>& out) override;
-    void present(Engine& engine) override;
+    void pollEvents(std::vector<InputEvent>& out) override;
+    void present(const Frame& frame) override;
     Vec2 screenSize() const override { return {double(width_), double(height_)}; }
+    double pixelRatio() const override { return ratio_; }
     // Opens http and https addresses in a new tab; anything else is refused.
     bool openUrl(const std::string& url) override;
-    void quit() override { quitRequested_ = true; }
+    // A page cannot close its tab: quit() is ignored.
+    bool canQuit() const override { return false; }
+    void quit() override {}
     // Asks the browser to keep the screen awake (where it offers a wake lock).
     void keepScreenOn(bool on) override;
 
@@ -77,8 +83,8 @@ public:
     Vec2 toPage(Vec2 pixels) const {
         return {pixels.x * cssWidth_ / width_, (height_ - pixels.y) * cssHeight_ / height_};
     }
-    // Whether the game asked to end.
-    bool quitRequested() const { return quitRequested_; }
+    // Stops the main loop for good (a fault the page reports).
+    void stop() { stopped_ = true; }
 
     // Event entry points for the html5 callbacks (public for them; not for game code).
     void touch(int type, int count, const long* ids, const long* xs, const long* ys, const int* changed);
@@ -91,13 +97,14 @@ private:
     static void loopThunk(void* self);
     Vec2 toPixels(long cssX, long cssY) const;
 
-    void draw(Engine& engine);
+    void draw(const DrawList& list);
 
     std::unique_ptr<gles::GlesRenderer> renderer_;
     std::unique_ptr<openal::OpenAlPlayer> audio_;
     std::vector<std::string> notes_;
     std::string error_;
-    bool muteToggled_ = false;
+    bool muted_ = false;
+    std::vector<openal::VoiceState> voices_;
     std::vector<InputEvent> queue_;
     std::vector<long> activeTouches_;
     bool mouseDown_ = false;
@@ -105,7 +112,7 @@ private:
     int width_ = 1, height_ = 1;
     double cssWidth_ = 1, cssHeight_ = 1, ratio_ = 1;
     double lastNow_ = -1;
-    bool hidden_ = false, quitRequested_ = false;
+    bool hidden_ = false, stopped_ = false;
     std::function<void()> frame_;
 };
 
