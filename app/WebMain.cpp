@@ -98,8 +98,12 @@ struct WebGame {
         }
         saved = store.entries();
         savedBytes = newest.value_or("");
-        // A recovered or damaged save is written back healthy at the first chance.
-        if (!status.message.empty()) saved.clear();
+        if (!status.message.empty()) {
+            // A recovered or damaged save is written back healthy at the first chance, and the
+            // damaged bytes never become the previous generation (the one kept may be the good one).
+            saved.clear();
+            savedBytes.clear();
+        }
         return store;
     }
 

@@ -16,7 +16,7 @@ struct Files {
 
 // Runs `runner` (the native binary, or node with the wasm build) in an emptied folder `dir` and
 // reads what it left behind. "{dir}" in an argument stands for that folder.
-Files runWith(const std::vector<std::string>& runner, const std::vector<std::string>& args, const std::string& dir) {
+[[maybe_unused]] Files runWith(const std::vector<std::string>& runner, const std::vector<std::string>& args, const std::string& dir) {
     std::filesystem::remove_all(dir);
     std::filesystem::create_directories(dir);
     std::vector<std::string> argv = runner;

@@ -157,18 +157,42 @@ describe("the save", () => {
     }
   });
 
-  test("a damaged save is kept aside and the game starts from an empty one", async () => {
+  test("a damaged newest save falls back to the one before, which stays as it was", async () => {
+    const crc32 = (text) => {
+      let c = 0xffffffff;
+      for (const byte of Buffer.from(text, "latin1")) {
+        c ^= byte;
+        for (let k = 0; k < 8; ++k) c = c & 1 ? (c >>> 1) ^ 0xedb88320 : c >>> 1;
+      }
+      return ((c ^ 0xffffffff) >>> 0).toString(16).padStart(8, "0");
+    };
+    const body = "i\tPlayerMoney\t250\n";
+    const good = `TAVPREFS 1 ${crc32(body)} ${body.length}\n${body}`;
+    const damaged = "TAVPREFS 1 00000000 12\ni\tPlayerMo";
     const browser = await t.launch();
     try {
       const context = await browser.newContext(t.phone);
       const page = await context.newPage();
       await page.goto(served.url);
-      await page.evaluate(() => localStorage.setItem("tavernola.prefs", "TAVPREFS 1 00000000 12\ni\tPlayerMo"));
+      await page.evaluate(([g, d]) => {
+        localStorage.setItem("tavernola.prefs", d);
+        localStorage.setItem("tavernola.prefs.prev", g);
+      }, [good, damaged]);
       await t.openGame(page, served.url);
-      const s = await t.until(page, "the main menu", (s) => s.screen === "Menu-qv" && s);
-      assert.deepEqual(s.prefs, {});
+      let s = await t.until(page, "the main menu", (s) => s.screen === "Menu-qv" && s);
+      assert.equal(s.prefs.PlayerMoney, 250);
       assert.ok(s.log.some((l) => l.includes("Preferences: ")), s.log.join("\n"));
-      assert.equal(await page.evaluate(() => localStorage.getItem("tavernola.prefs.damaged")), "TAVPREFS 1 00000000 12\ni\tPlayerMo");
+      const kept = await page.evaluate(() => [0, 1, 2].map((i) => localStorage.getItem(["tavernola.prefs", "tavernola.prefs.prev", "tavernola.prefs.damaged"][i])));
+      assert.equal(kept[1], good);
+      assert.equal(kept[2], damaged);
+      assert.ok(kept[0].startsWith("TAVPREFS 1 ") && kept[0] !== damaged, kept[0]);
+
+      // The next visit reads the healthy newest file without a word.
+      await page.reload();
+      await t.openGame(page, served.url);
+      s = await t.until(page, "the main menu", (s) => s.screen === "Menu-qv" && s);
+      assert.equal(s.prefs.PlayerMoney, 250);
+      assert.ok(!s.log.some((l) => l.includes("Preferences: ")), s.log.join("\n"));
     } finally {
       await browser.close();
     }
