@@ -62,8 +62,8 @@ describe("a shift played by touch", () => {
     const paid = Number(s.log.find((l) => l.includes("\tFinalMoney: ")).split("FinalMoney: ")[1]);
     assert.ok(paid > 0);
     assert.equal(s.statics["MainGameController.totalMoneyMade"], paid);
-    // A screenshot of the shift on the phone, kept with the sources.
-    await page.screenshot({ path: path.join(__dirname, "shift-phone.png") });
+    // A screenshot of the shift on the phone, beside the build (web/shift-phone.png is one kept).
+    await page.screenshot({ path: path.join(t.buildDir, "shift-phone.png") });
   });
 
   test("the canvas is drawn sharp, follows a resize and keeps the kitchen in view", async () => {
