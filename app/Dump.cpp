@@ -67,6 +67,7 @@ std::string dumpScene(eng::Engine& e) {
         else prefs[k] = std::get<std::string>(v);
     }
     d["prefs"] = std::move(prefs);
+    d["openedUrls"] = e.openedUrls();
     return d.dump(1) + "\n";
 }
 

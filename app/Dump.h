@@ -1,6 +1,6 @@
 // The --dump file: the live scene as JSON at the end of a run.
 //   {"frame", "screen", "time", "timeScale", "masterVolume", "objects": [...], "statics": {...},
-//    "prefs": {...}}
+//    "prefs": {...}, "openedUrls": [...]}
 // Each object: id, name, tag, active, activeInHierarchy, parent (id or null), position,
 // localPosition, euler, localScale, and where present renderer {visible, color, texture,
 // textureOffset, material}, text, collider {enabled}, audio {clip, playing}, then its components

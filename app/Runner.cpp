@@ -21,6 +21,9 @@ bool writeText(const std::string& path, const std::string& text, std::string& er
     }
     return true;
 }
+// The backend of a run that plays no window: a window build without --headless plays in
+// runWindow (app/WindowMain.cpp) instead, with its own loop for pacing, M and --screenshot.
+std::unique_ptr<eng::Platform> pickBackend(const Options& o) { return headlessBackend(o); }
 }  // namespace
 
 int runMain(const std::vector<std::string>& args, const RegisterTypes& registerTypes) {
@@ -54,7 +57,7 @@ int runMain(const std::vector<std::string>& args, const RegisterTypes& registerT
             logFile = std::fopen(o.logFile.c_str(), "wb");
             if (!logFile) throw eng::EngineError(o.logFile + ": cannot be written");
         }
-        Session s(o, registerTypes);
+        Session s(o, registerTypes, pickBackend(o));
         // Echo as we go: a run that ends badly still leaves its log behind.
         std::FILE* echo = logFile ? logFile : play ? stdout : nullptr;
         if (echo)

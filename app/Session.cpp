@@ -6,26 +6,20 @@
 #include "app/Dump.h"
 #include "engine/InputScript.h"
 #include "engine/platform/headless/HeadlessPlatform.h"
+#include "engine/prefs/FilePrefStorage.h"
 #include "engine/scene/Bindings.h"
 #include "engine/scene/ContentLoader.h"
 
 namespace app {
 
-namespace {
-std::string defaultPrefsPath() {
-    const char* xdg = std::getenv("XDG_DATA_HOME");
-    const char* home = std::getenv("HOME");
-    std::string base = xdg && *xdg ? xdg : home && *home ? std::string(home) + "/.local/share" : ".";
-    return base + "/tavernola/prefs.txt";
+std::unique_ptr<eng::Platform> headlessBackend(const Options& o) {
+    return std::make_unique<eng::HeadlessPlatform>(o.dt, eng::Vec2{double(o.width), double(o.height)}, !o.headless);
 }
 
+namespace {
 bool isDir(const std::filesystem::path& p) {
     std::error_code ec;
     return std::filesystem::is_directory(p, ec);
-}
-
-std::unique_ptr<eng::Platform> headlessFor(const Options& o) {
-    return std::make_unique<eng::HeadlessPlatform>(o.dt, eng::Vec2{double(o.width), double(o.height)});
 }
 }  // namespace
 
@@ -47,7 +41,7 @@ DataDirs findDataDirs() {
 }
 
 Session::Session(const Options& options, const RegisterTypes& registerTypes)
-    : Session(options, registerTypes, headlessFor(options)) {}
+    : Session(options, registerTypes, headlessBackend(options)) {}
 
 Session::Session(const Options& options, const RegisterTypes& registerTypes, std::unique_ptr<eng::Platform> backend)
     : options_(options), platform_(std::move(backend)) {
@@ -65,18 +59,16 @@ Session::Session(const Options& options, const RegisterTypes& registerTypes, std
     if (!options_.inputFile.empty())
         engine_->setInputScript(eng::InputScript::parse(eng::readFile(options_.inputFile), options_.inputFile));
 
-    std::string prefsPath = options_.prefsFile;
-    if (prefsPath.empty() && !options_.headless) {
-        prefsPath = defaultPrefsPath();
-        std::error_code ec;
-        std::filesystem::create_directories(std::filesystem::path(prefsPath).parent_path(), ec);
-    }
-    if (!prefsPath.empty()) {
+    // A named file wins; otherwise the backend's own save (headless: none, a store in memory).
+    std::shared_ptr<eng::PrefStorage> storage = options_.prefsFile.empty()
+        ? platform_->defaultPrefsStorage()
+        : std::make_shared<eng::FilePrefStorage>(options_.prefsFile);
+    if (storage) {
         eng::PrefStatus st;
-        engine_->setPrefs(eng::PrefStore::open(prefsPath, &st));
+        engine_->setPrefs(eng::PrefStore::open(storage, &st));
         if (!st.message.empty()) {
             engine_->log().write(0, "Preferences: " + st.message);
-            std::cerr << "tavernola: " << prefsPath << ": " << st.message << '\n';
+            std::cerr << "tavernola: " << engine_->prefs().path() << ": " << st.message << '\n';
         }
     }
     for (const auto& [k, v] : options_.intPrefs) engine_->prefs().setInt(k, v);

@@ -23,6 +23,10 @@ struct DataDirs {
 };
 DataDirs findDataDirs();
 
+// The headless backend the options describe: their frame time and screen size; without
+// --headless (playing, until the window exists) it keeps the save in the desktop's file.
+std::unique_ptr<eng::Platform> headlessBackend(const Options& options);
+
 class Session {
 public:
     // On the headless backend the options describe (frame time, screen size). Throws

@@ -8,6 +8,7 @@
 
 #include "app/Session.h"
 #include "engine/Engine.h"
+#include "engine/render/DrawList.h"
 #include "engine/scene/Component.h"
 #include "engine/scene/ContentLoader.h"
 #include "engine/scene/Registry.h"
@@ -73,7 +74,7 @@ std::string makeContent(int n, int routines) {
     for (int i = 0; i < n; ++i) {
         const double x = -8 + (i % 20) * 0.8, y = -4.5 + (i / 20) * 0.9;
         s << R"(, {"name": "O)" << i << R"(", "tag": "item", "position": [)" << x << ", " << y << R"(, 0],
-              "collider": {"size": [0.7, 0.8, 0.2]},
+              "collider": {"size": [0.7, 0.8, 0.2]}, "renderer": {},
               "components": [{"type": "Drift"}, {"type": "Watch"}, {"type": "Pulse", "fields": {"run": )"
           << (i < routines ? "true" : "false") << "}}]}";
     }
@@ -111,10 +112,23 @@ void BM_FrameStep200Objects3Components100Routines(benchmark::State& state) {
 }
 BENCHMARK(BM_FrameStep200Objects3Components100Routines)->Unit(benchmark::kMicrosecond);
 
+// What a drawing backend adds to each frame: the draw list of the same 200-object screen.
+void BM_DrawList200Objects(benchmark::State& state) {
+    Fixture f(200, 0);
+    eng::Engine& e = f.session->engine();
+    eng::DrawList list;
+    for (auto _ : state) {
+        eng::buildDrawList(e.scene(), {1280, 720}, list);
+        benchmark::DoNotOptimize(list.items.data());
+    }
+    state.counters["items"] = static_cast<double>(list.items.size());
+}
+BENCHMARK(BM_DrawList200Objects)->Unit(benchmark::kMicrosecond);
+
 void BM_Clone1000AndDestroy(benchmark::State& state) {
     Fixture f(0, 0);
     eng::Engine& e = f.session->engine();
-    const eng::Prefab* crate = e.content().prefab("Crate");
+    const eng::Template* crate = e.content().objectTemplate("Crate");
     std::vector<eng::GameObject*> made;
     made.reserve(1000);
     for (auto _ : state) {

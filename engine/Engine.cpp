@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "engine/platform/services/LocalServices.h"
 #include "engine/scene/ContentLoader.h"
 
 namespace eng {
@@ -9,9 +10,17 @@ namespace eng {
 Engine::Engine(Platform& platform, Registry& registry, std::string contentDir)
     : platform_(platform), registry_(registry), scene_(*this) {
     content_ = std::make_unique<ContentLoader>(*this, contentDir, contentDir + "/../assets");
+    services_ = makeLocalServices(*this);
+    // The game's checks of its settings: a wrong one refuses the start.
+    for (const auto& check : registry_.settingsChecks()) {
+        const std::string problem = check(content_->settings());
+        if (!problem.empty()) throw EngineError(content_->contentDir() + "/settings.json: " + problem);
+    }
 }
 
 Engine::~Engine() {
+    // Pending answers may hold handlers; none of them runs after this.
+    services_ = Services{};
     scene_.clear();
     scheduler_.clear();
 }
@@ -66,6 +75,7 @@ void Engine::step() {
     platform_.pollEvents(events_);
     if (script_) script_->eventsFor(*this, time_.frame, events_);
     folder_.fold(events_, input_);
+    services_.frame();
 
     // 3-6. Lifecycle passes and routines.
     scene_.startPass();

@@ -1,7 +1,8 @@
 // The engine: one frame is one call to step(), which the desktop loop, the browser's main loop and
 // the headless runner all make. Frame order:
 //   1. read time (frame time = elapsed real time x time scale, real time capped at 1/3 s)
-//   2. fold the backend's input events, then the input script's, into this frame's input state
+//   2. fold the backend's input events, then the input script's, into this frame's input state;
+//      the outside services (advertising, Android bridge) deliver their answers
 //   3. first-frame calls      4. per-frame calls      5. routines      6. after-all calls
 //   7. destroys take effect (those due)
 //   8. audio playback advances (unscaled time); the backend presents the frame: the draw list
@@ -23,6 +24,7 @@
 #include "engine/core/Time.h"
 #include "engine/InputScript.h"
 #include "engine/platform/Platform.h"
+#include "engine/platform/services/Services.h"
 #include "engine/prefs/PrefStore.h"
 #include "engine/scene/Registry.h"
 #include "engine/scene/Scene.h"
@@ -64,6 +66,16 @@ public:
     Scheduler& scheduler() { return scheduler_; }
     Registry& registry() { return registry_; }
     Platform& platform() { return platform_; }
+    // Opens a web address through the backend and records it (the dump lists every address asked
+    // for, whether or not the backend could open it); false when the backend cannot open it.
+    bool openUrl(const std::string& url) {
+        openedUrls_.push_back(url);
+        return platform_.openUrl(url);
+    }
+    // Every address openUrl was given, in order.
+    const std::vector<std::string>& openedUrls() const { return openedUrls_; }
+    // The outside services; the local ones unless a backend put its own in place.
+    Services& services() { return services_; }
     const AssetTable& assets() const;
     ContentLoader& content() { return *content_; }
 
@@ -109,10 +121,12 @@ private:
     Random random_;
     Scheduler scheduler_;
     Scene scene_;
+    Services services_;
     std::string screen_;
     std::string requestedScreen_;
     int lastId_ = 0;
     std::string lastPrefsError_;
+    std::vector<std::string> openedUrls_;
 };
 
 }  // namespace eng

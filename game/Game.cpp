@@ -7,6 +7,7 @@ void registerGame(eng::Registry& registry) {
     registerShift(registry);
     registerKitchen(registry);
     registerMenus(registry);
+    registerAds(registry);
 }
 
 }  // namespace game

@@ -15,5 +15,6 @@ void registerCommon(eng::Registry& registry);
 void registerShift(eng::Registry& registry);
 void registerKitchen(eng::Registry& registry);
 void registerMenus(eng::Registry& registry);
+void registerAds(eng::Registry& registry);
 
 }  // namespace game

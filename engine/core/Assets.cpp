@@ -1,10 +1,6 @@
 #include "engine/core/Assets.h"
 
-#include "engine/scene/GameObject.h"
-
 namespace eng {
-
-Prefab::~Prefab() = default;
 
 namespace {
 template <class T>

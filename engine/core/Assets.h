@@ -10,8 +10,6 @@
 
 namespace eng {
 
-class GameObject;
-
 // A picture, by name; `file` is its path under the asset root.
 struct Texture {
     std::string name;
@@ -30,13 +28,6 @@ struct AudioClip {
     std::string name;
     double duration = 0.5;
     std::string file;
-};
-
-// A template ("prefab"): an object tree that is never live itself and is cloned into screens.
-struct Prefab {
-    std::string name;
-    std::unique_ptr<GameObject> root;
-    ~Prefab();
 };
 
 // The named assets of one content folder.

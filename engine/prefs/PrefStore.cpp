@@ -1,8 +1,6 @@
 #include "engine/prefs/PrefStore.h"
 
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
+#include "engine/prefs/FilePrefStorage.h"
 
 #include <algorithm>
 #include <array>
@@ -52,10 +50,9 @@ std::uint32_t crc32(std::string_view bytes) {
     return c ^ 0xFFFFFFFFu;
 }
 
-std::string errText(int err) { return std::generic_category().message(err); }
+}  // namespace
 
-// `s` with control bytes written as \n, \xNN, ..., so that status messages stay on one line.
-std::string printable(std::string_view s) {
+std::string printableText(std::string_view s) {
     static constexpr char kHex[] = "0123456789abcdef";
     std::string out;
     for (char c : s) {
@@ -72,6 +69,8 @@ std::string printable(std::string_view s) {
     }
     return out;
 }
+
+namespace {
 
 bool hasNul(std::string_view s) { return s.find('\0') != std::string_view::npos; }
 
@@ -192,7 +191,7 @@ Generation parse(std::string_view file) {
         header = space == std::string_view::npos ? std::string_view() : header.substr(space + 1);
     }
     if (fields[0] != kMagic) return damaged("not a preferences file");
-    if (fields[1] != kVersion) return damaged("unsupported version '" + printable(fields[1]) + "'");
+    if (fields[1] != kVersion) return damaged("unsupported version '" + printableText(fields[1]) + "'");
     std::uint32_t crc = 0;
     std::size_t length = 0;
     if (fields[2].size() != 8 || fields[2].find_first_not_of("0123456789abcdef") != std::string_view::npos ||
@@ -243,99 +242,11 @@ Generation parse(std::string_view file) {
     return g;
 }
 
-Generation readGeneration(const std::string& file) {
-    const int fd = ::open(file.c_str(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0) {
-        if (errno == ENOENT || errno == ENOTDIR) return {};
-        return damaged("unreadable: " + errText(errno));
-    }
-    std::string bytes;
-    struct stat st {};
-    int err = 0;
-    if (::fstat(fd, &st) != 0) {
-        err = errno;
-    } else if (!S_ISREG(st.st_mode)) {
-        ::close(fd);
-        return damaged("not a regular file");
-    } else if (static_cast<std::size_t>(st.st_size) > kMaxFileBytes) {
-        ::close(fd);
-        return damaged("too large (" + std::to_string(st.st_size) + " bytes)");
-    } else {
-        // Read one byte past the expected end to catch a file that grew after fstat.
-        bytes.resize(static_cast<std::size_t>(st.st_size) + 1);
-        std::size_t got = 0;
-        while (got <= kMaxFileBytes) {
-            if (got == bytes.size()) bytes.resize(std::min(kMaxFileBytes + 1, 2 * bytes.size()));
-            const ssize_t n = ::read(fd, bytes.data() + got, bytes.size() - got);
-            if (n < 0 && errno == EINTR) continue;
-            if (n < 0) {
-                err = errno;
-                break;
-            }
-            if (n == 0) break;
-            got += static_cast<std::size_t>(n);
-        }
-        bytes.resize(got);
-    }
-    ::close(fd);
-    if (err != 0) return damaged("unreadable: " + errText(err));
-    if (bytes.size() > kMaxFileBytes) return damaged("too large");
-    return parse(bytes);
-}
-
-std::string folderOf(const std::string& path) {
-    const std::size_t slash = path.rfind('/');
-    if (slash == std::string::npos) return ".";
-    if (slash == 0) return "/";
-    return path.substr(0, slash);
-}
-
-int writeAll(int fd, std::string_view bytes) {
-    while (!bytes.empty()) {
-        const ssize_t n = ::write(fd, bytes.data(), bytes.size());
-        if (n < 0 && errno == EINTR) continue;
-        if (n < 0) return errno;
-        if (n == 0) return EIO;
-        bytes.remove_prefix(static_cast<std::size_t>(n));
-    }
-    return 0;
-}
-
-int syncFolder(const std::string& folder) {
-    const int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (fd < 0) return errno;
-    int err = 0;
-    // Some filesystems cannot sync a folder at all; their renames are as durable as they get.
-    if (::fsync(fd) != 0 && errno != EINVAL && errno != ENOTSUP) err = errno;
-    ::close(fd);
-    return err;
-}
-
-PrefStatus failure(const std::string& what, int err) {
-    return {false, printable("prefs: " + what + ": " + errText(err))};
-}
-
-// Moves `file` to the first free `base + ".damaged-N"`; returns that name, or "" with `err` set.
-// A hard link claims the name without ever replacing an existing file; what cannot be linked
-// (a folder, say) is renamed after checking that the name is free.
-std::string moveAside(const std::string& file, const std::string& base, int& err) {
-    for (int n = 1; n < 100000; ++n) {
-        const std::string aside = base + ".damaged-" + std::to_string(n);
-        if (::link(file.c_str(), aside.c_str()) == 0) {
-            if (::unlink(file.c_str()) == 0) return aside;
-            err = errno;
-            ::unlink(aside.c_str());
-            return "";
-        }
-        if (errno == EEXIST) continue;
-        struct stat st {};
-        if (::lstat(aside.c_str(), &st) == 0) continue;
-        if (errno == ENOENT && ::rename(file.c_str(), aside.c_str()) == 0) return aside;
-        err = errno;
-        return "";
-    }
-    err = EEXIST;
-    return "";
+Generation readGeneration(PrefStorage& storage, PrefStorage::Slot slot) {
+    PrefStorage::Read r = storage.read(slot, kMaxFileBytes);
+    if (r.kind == PrefStorage::Read::Missing) return {};
+    if (r.kind == PrefStorage::Read::Damaged) return damaged(std::move(r.why));
+    return parse(r.bytes);
 }
 
 }  // namespace
@@ -343,36 +254,46 @@ std::string moveAside(const std::string& file, const std::string& base, int& err
 PrefStore::PrefStore() = default;
 
 PrefStore PrefStore::open(const std::string& path, PrefStatus* status) {
+    if (path.empty()) {  // no file: the in-memory store
+        if (status) *status = PrefStatus();
+        return PrefStore();
+    }
+    return open(std::make_shared<FilePrefStorage>(path), status);
+}
+
+PrefStore PrefStore::open(std::shared_ptr<PrefStorage> storage, PrefStatus* status) {
+    using Slot = PrefStorage::Slot;
     PrefStore store;
     PrefStatus result;
-    if (path.empty()) {  // no file: the in-memory store
+    if (!storage) {
         if (status) *status = result;
         return store;
     }
-    store.path_ = path;
-    const std::string prevPath = path + ".prev";
+    store.storage_ = storage;
+    const std::string path = storage->name(Slot::Newest);
+    const std::string prevPath = storage->name(Slot::Previous);
 
-    Generation newest = readGeneration(path);
+    Generation newest = readGeneration(*storage, Slot::Newest);
     if (newest.kind == Generation::Kind::Good) {
         store.values_ = std::move(newest.values);
         store.worstBody_ = newest.worstBody;
         if (status) *status = result;
         return store;
     }
-    Generation prev = readGeneration(prevPath);
+    Generation prev = readGeneration(*storage, Slot::Previous);
     if (newest.kind == Generation::Kind::Missing && prev.kind == Generation::Kind::Missing) {
         if (status) *status = result;  // a new store
         return store;
     }
 
-    auto setAside = [&](const std::string& file, std::string& msg) {
-        int err = 0;
-        const std::string aside = moveAside(file, path, err);
+    // A storage that cannot move a damaged snapshot aside now does it before its next write.
+    auto setAside = [&](Slot slot, std::string& msg) {
+        std::string error;
+        const std::string aside = storage->keepAside(slot, error);
         if (!aside.empty()) {
             msg += ", kept as " + aside;
         } else {
-            msg += ", could not be moved aside (" + errText(err) + ")";
-            store.pendingAside_.push_back(file);
+            msg += ", could not be moved aside (" + error + ")";
             result.ok = false;
         }
     };
@@ -380,7 +301,7 @@ PrefStore PrefStore::open(const std::string& path, PrefStatus* status) {
     std::string msg = "prefs: " + path;
     if (newest.kind == Generation::Kind::Damaged) {
         msg += " is damaged (" + newest.why + ")";
-        setAside(path, msg);
+        setAside(Slot::Newest, msg);
     } else {
         msg += " is missing";
     }
@@ -393,12 +314,12 @@ PrefStore PrefStore::open(const std::string& path, PrefStatus* status) {
         result.ok = false;
     } else {
         msg += "; " + prevPath + " is damaged too (" + prev.why + ")";
-        setAside(prevPath, msg);
+        setAside(Slot::Previous, msg);
         msg += "; starting empty";
         result.ok = false;
     }
     store.dirty_ = true;
-    result.message = printable(msg);
+    result.message = printableText(msg);
     if (status) *status = result;
     return store;
 }
@@ -470,79 +391,21 @@ void PrefStore::put(const std::string& key, Value value) {
 }
 
 PrefStatus PrefStore::commit() {
-    if (path_.empty()) {
+    if (!storage_) {
         dirty_ = false;
         return {};
     }
     if (!dirty_) return {};
 
-    // Damaged files that open() could not move aside go first, or the steps below would
-    // overwrite or link them.
-    while (!pendingAside_.empty()) {
-        struct stat st {};
-        const std::string& file = pendingAside_.back();
-        if (::lstat(file.c_str(), &st) == 0) {
-            int err = 0;
-            if (moveAside(file, path_, err).empty()) return failure("cannot move the damaged " + file + " aside", err);
-        } else if (errno != ENOENT) {
-            return failure("cannot look at the damaged " + file, errno);
-        }
-        pendingAside_.pop_back();
-    }
-
-    const std::string tmp = path_ + ".tmp";
-    const std::string prevTmp = path_ + ".prev.tmp";
-    const std::string prev = path_ + ".prev";
-    const std::string bytes = serialize(values_, worstBody_);
-
-    if (::unlink(tmp.c_str()) != 0 && errno != ENOENT) return failure("cannot clear the old " + tmp, errno);
-    const int fd = ::open(tmp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
-    if (fd < 0) return failure("cannot create " + tmp, errno);
-    int err = writeAll(fd, bytes);
-    if (err == 0 && ::fsync(fd) != 0) err = errno;
-    if (::close(fd) != 0 && err == 0) err = errno;
-    if (err != 0) {
-        ::unlink(tmp.c_str());
-        return failure("cannot write " + tmp, err);
-    }
-
-    // Keep the current file as the previous generation.
-    struct stat st {};
-    if (::lstat(path_.c_str(), &st) == 0) {
-        if (::unlink(prevTmp.c_str()) != 0 && errno != ENOENT) {
-            err = errno;
-            ::unlink(tmp.c_str());
-            return failure("cannot clear the old " + prevTmp, err);
-        }
-        if (::link(path_.c_str(), prevTmp.c_str()) != 0 || ::rename(prevTmp.c_str(), prev.c_str()) != 0) {
-            err = errno;
-            ::unlink(prevTmp.c_str());
-            ::unlink(tmp.c_str());
-            return failure("cannot keep " + path_ + " as " + prev, err);
-        }
-        // rename() leaves both names when they already were the same file.
-        ::unlink(prevTmp.c_str());
-    } else if (errno != ENOENT) {
-        err = errno;
-        ::unlink(tmp.c_str());
-        return failure("cannot look at " + path_, err);
-    }
-
-    if (::rename(tmp.c_str(), path_.c_str()) != 0) {
-        err = errno;
-        ::unlink(tmp.c_str());
-        return failure("cannot rename " + tmp + " to " + path_, err);
-    }
-    err = syncFolder(folderOf(path_));
-    if (err != 0) return failure("cannot sync the folder of " + path_, err);
-    dirty_ = false;
-    return {};
+    const PrefStatus st = storage_->write(serialize(values_, worstBody_));
+    if (st.ok) dirty_ = false;
+    return st;
 }
 
 std::vector<std::pair<std::string, std::variant<int, std::string>>> PrefStore::entries() const {
     return {values_.begin(), values_.end()};
 }
 
-const std::string& PrefStore::path() const { return path_; }
+std::string PrefStore::path() const { return storage_ ? storage_->name(PrefStorage::Slot::Newest) : std::string(); }
 
 }  // namespace eng

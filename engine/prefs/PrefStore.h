@@ -29,30 +29,21 @@
 // every other byte is written as it is. An unknown version, a wrong length or checksum, a bad
 // line, a duplicate key or an unknown escape makes the file damaged.
 //
-// Commit sequence: write `path + ".tmp"` and fsync it; hard-link the current file to
-// `path + ".prev.tmp"` and rename that over `path + ".prev"` (so there is always a previous
-// generation once two commits happened); rename the temp file over `path`; fsync the folder.
-// The current file is replaced by an atomic rename and never goes missing in between.
-//
-// The folder of `path` must exist: the store never creates folders (commit then fails with a
-// message). It needs a POSIX filesystem with hard links and atomic rename. One process at a time
-// may own a store; there is no locking between processes.
+// Where the snapshots live is the storage's business (PrefStorage.h): files with generations by
+// default (FilePrefStorage.h, which also describes the write sequence), local storage in a browser.
 #pragma once
 
 #include <cstddef>
 #include <map>
+#include <memory>
 #include <string>
 #include <utility>
 #include <variant>
 #include <vector>
 
-namespace eng {
+#include "engine/prefs/PrefStorage.h"
 
-// Result of opening or committing; message is a one-line human-readable text ("" when all is well).
-struct PrefStatus {
-    bool ok = true;
-    std::string message;
-};
+namespace eng {
 
 class PrefStore {
 public:
@@ -65,6 +56,8 @@ public:
     // empty store (ok, no message). After a recovery the store is dirty, so the next commit writes
     // a healthy newest file. `status` may be null.
     static PrefStore open(const std::string& path, PrefStatus* status);
+    // The same on any storage (null: the in-memory store).
+    static PrefStore open(std::shared_ptr<PrefStorage> storage, PrefStatus* status);
 
     // The int at `key`; fallback when absent or when the key holds a text.
     int getInt(const std::string& key, int fallback = 0) const;
@@ -81,15 +74,15 @@ public:
     void addInt(const std::string& key, long long delta);
     // Whether a write changed something since the last successful commit (or after a recovery).
     bool dirty() const;
-    // Writes the store durably if dirty (see the commit sequence above). On failure returns
+    // Writes the store durably if dirty (the storage's write). On failure returns
     // ok=false with the reason, keeps the data in memory (still dirty) and leaves the last good
     // files untouched. If the final folder fsync fails the new file may already be in place; the
     // commit still reports the failure and stays dirty.
     PrefStatus commit();
     // All entries in key order, for the scene dump: ints as ints, texts as texts.
     std::vector<std::pair<std::string, std::variant<int, std::string>>> entries() const;
-    // The file of the newest generation; "" for an in-memory store.
-    const std::string& path() const;
+    // How the storage names the newest generation (the file); "" for an in-memory store.
+    std::string path() const;
 
 private:
     using Value = std::variant<int, std::string>;
@@ -98,13 +91,11 @@ private:
     void put(const std::string& key, Value value);
 
     std::map<std::string, Value> values_;
-    std::string path_;
+    // Shared by copies of the store; null for the in-memory store.
+    std::shared_ptr<PrefStorage> storage_;
     bool dirty_ = false;
     // Size of the largest body the current entries could make (ints at their widest).
     std::size_t worstBody_ = 0;
-    // Damaged files that open() could not move aside; commit() moves them first, so they are
-    // never overwritten.
-    std::vector<std::string> pendingAside_;
 };
 
 }  // namespace eng

@@ -66,9 +66,11 @@ void buildDrawList(const Scene& scene, Vec2 screen, DrawList& out) {
             d.textSize = t->size;
         }
     }
-    // Objects come in creation order, and a stable sort keeps it among equal depths.
-    std::stable_sort(out.items.begin(), out.items.end(),
-                     [](const DrawItem& a, const DrawItem& b) { return a.model.m[2][3] > b.model.m[2][3]; });
+    // Objects come in creation order, and a stable sort keeps it among equal depths. Most
+    // screens are already in order (a flat layout), so check before sorting.
+    const auto farther = [](const DrawItem& a, const DrawItem& b) { return a.model.m[2][3] > b.model.m[2][3]; };
+    if (!std::is_sorted(out.items.begin(), out.items.end(), farther))
+        std::stable_sort(out.items.begin(), out.items.end(), farther);
 }
 
 }  // namespace eng

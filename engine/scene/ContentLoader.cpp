@@ -375,7 +375,7 @@ void ContentLoader::applyFields(Build& b) {
         auto it = b.byName.find(ref);
         return it == b.byName.end() ? nullptr : it->second;
     };
-    ctx.prefab = [&](const std::string& ref) -> const Prefab* { return prefab(ref); };
+    ctx.objectTemplate = [&](const std::string& ref) -> const Template* { return objectTemplate(ref); };
     ctx.screen = [this](const std::string& name) { return hasScreen(name); };
     for (const auto& d : b.deferred) {
         for (auto it = d.fields->begin(); it != d.fields->end(); ++it) {
@@ -458,8 +458,8 @@ void ContentLoader::buildScreen(const std::string& name) {
     for (GameObject* r : b.roots) engine_.scene().awakeTree(*r);
 }
 
-const Prefab* ContentLoader::prefab(const std::string& name) {
-    if (auto it = prefabs_.find(name); it != prefabs_.end()) return it->second.get();
+const Template* ContentLoader::objectTemplate(const std::string& name) {
+    if (auto it = templates_.find(name); it != templates_.end()) return it->second.get();
     const std::string shown = "templates/" + name + ".json";
     if (!safeName(name)) throw FieldError("no template \"" + name + "\"");
     std::error_code ec;
@@ -476,7 +476,7 @@ const Prefab* ContentLoader::prefab(const std::string& name) {
     if (!j.is_object() || !j.contains("object")) throw EngineError(shown + ": expected {\"object\": OBJECT}");
     for (auto it = j.begin(); it != j.end(); ++it)
         if (it.key() != "object") throw EngineError(shown + ": " + it.key() + ": unknown field");
-    auto p = std::make_unique<Prefab>();
+    auto p = std::make_unique<Template>();
     p->name = name;
     std::vector<std::unique_ptr<GameObject>> store;
     Build b;
@@ -488,8 +488,8 @@ const Prefab* ContentLoader::prefab(const std::string& name) {
     // The root owns the whole tree.
     p->root = std::move(store.front());
     for (size_t i = 1; i < store.size(); ++i) p->root->ownedChildren_.push_back(std::move(store[i]));
-    const Prefab* out = p.get();
-    prefabs_[name] = std::move(p);
+    const Template* out = p.get();
+    templates_[name] = std::move(p);
     return out;
 }
 

@@ -31,6 +31,7 @@
 
 #include "engine/core/Assets.h"
 #include "engine/scene/Fields.h"
+#include "engine/scene/Template.h"
 
 namespace eng {
 
@@ -49,7 +50,7 @@ public:
     // creation calls; throws EngineError. On error the partly built objects are removed.
     void buildScreen(const std::string& name);
     // A template by name, loaded on first use; throws EngineError.
-    const Prefab* prefab(const std::string& name);
+    const Template* objectTemplate(const std::string& name);
     // True when a screen file of this name exists.
     bool hasScreen(const std::string& name) const;
     const std::string& contentDir() const { return dir_; }
@@ -64,7 +65,7 @@ private:
     std::string assetRoot_;
     AssetTable assets_;
     std::map<std::string, std::string> settings_;
-    std::map<std::string, std::unique_ptr<Prefab>> prefabs_;
+    std::map<std::string, std::unique_ptr<Template>> templates_;
     std::set<std::string> loading_;
 };
 

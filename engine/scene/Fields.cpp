@@ -2,6 +2,7 @@
 
 #include "engine/core/Format.h"
 #include "engine/scene/GameObject.h"
+#include "engine/scene/Template.h"
 
 namespace eng {
 
@@ -64,13 +65,13 @@ void readField(const Json& j, GameObject*& v, FieldContext& c) {
     v = o;
 }
 
-void readField(const Json& j, const Prefab*& v, FieldContext& c) {
+void readField(const Json& j, const Template*& v, FieldContext& c) {
     if (j.is_null()) {
         v = nullptr;
         return;
     }
     const std::string& name = text(j, "a template name");
-    const Prefab* p = c.prefab ? c.prefab(name) : nullptr;
+    const Template* p = c.objectTemplate ? c.objectTemplate(name) : nullptr;
     if (!p) throw FieldError("no template \"" + name + "\"");
     v = p;
 }
@@ -107,7 +108,7 @@ Json writeField(const std::string& v) { return v; }
 Json writeField(Vec3 v) { return Json::array({real(v.x), real(v.y), real(v.z)}); }
 Json writeField(Color v) { return Json::array({real(v.r), real(v.g), real(v.b), real(v.a)}); }
 Json writeField(const GameObject* v) { return v ? Json(v->id()) : Json(nullptr); }
-Json writeField(const Prefab* v) { return v ? Json(v->name) : Json(nullptr); }
+Json writeField(const Template* v) { return v ? Json(v->name) : Json(nullptr); }
 Json writeField(const Material* v) { return v ? Json(v->name) : Json(nullptr); }
 Json writeField(const Texture* v) { return v ? Json(v->name) : Json(nullptr); }
 Json writeField(const AudioClip* v) { return v ? Json(v->name) : Json(nullptr); }

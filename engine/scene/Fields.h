@@ -6,7 +6,7 @@
 //       f.add("positionDummy", &CustomerController::positionDummy);
 //   }
 // Supported field types: int, double, bool, std::string, Vec3, Color, GameObject* (an object of the
-// same file, by name or path; in the dump its id), const Prefab* (a template, by name),
+// same file, by name or path; in the dump its id), const Template* (a template, by name),
 // const Material*, const Texture*, const AudioClip* (assets, by name), and std::vector of any of them.
 // The same table sets fields from scene data, remaps object references when an object tree is
 // cloned (references into the cloned tree follow to the copy), and writes the dump.
@@ -32,6 +32,7 @@ namespace eng {
 
 class Component;
 class GameObject;
+struct Template;
 using Json = nlohmann::ordered_json;
 
 // A scene-data problem in one field; the loader adds file and object to the message.
@@ -43,7 +44,7 @@ struct FieldError : std::runtime_error {
 // screen of a name exists.
 struct FieldContext {
     std::function<GameObject*(const std::string&)> object;
-    std::function<const Prefab*(const std::string&)> prefab;
+    std::function<const Template*(const std::string&)> objectTemplate;
     const AssetTable* assets = nullptr;
     std::function<bool(const std::string&)> screen;
 };
@@ -63,7 +64,7 @@ void readField(const Json& j, std::string& v, FieldContext&);
 void readField(const Json& j, Vec3& v, FieldContext&);
 void readField(const Json& j, Color& v, FieldContext&);
 void readField(const Json& j, GameObject*& v, FieldContext&);
-void readField(const Json& j, const Prefab*& v, FieldContext&);
+void readField(const Json& j, const Template*& v, FieldContext&);
 void readField(const Json& j, const Material*& v, FieldContext&);
 void readField(const Json& j, const Texture*& v, FieldContext&);
 void readField(const Json& j, const AudioClip*& v, FieldContext&);
@@ -88,7 +89,7 @@ Json writeField(const std::string& v);
 Json writeField(Vec3 v);
 Json writeField(Color v);
 Json writeField(const GameObject* v);
-Json writeField(const Prefab* v);
+Json writeField(const Template* v);
 Json writeField(const Material* v);
 Json writeField(const Texture* v);
 Json writeField(const AudioClip* v);

@@ -1,5 +1,5 @@
 // Scene objects: a name, exactly one tag, an active flag, an optional parent, a transform, the
-// engine parts it carries and its components.
+// engine attachments it carries (Attachments.h) and its components.
 //
 // Transform: local position, local Euler angles in degrees (applied z, then x, then y) and local
 // scale; the world position is readable and writable; children move with their parent.
@@ -12,7 +12,7 @@
 #include <vector>
 
 #include "engine/core/Math.h"
-#include "engine/scene/Parts.h"
+#include "engine/scene/Attachments.h"
 
 namespace eng {
 
@@ -62,7 +62,7 @@ public:
     // World-to-local matrix, cached likewise.
     const Mat4& worldToLocal() const;
 
-    // Engine parts; null when the object has none.
+    // Engine attachments; null when the object has none.
     Renderer* renderer() { return renderer_ ? &*renderer_ : nullptr; }
     TextMesh* text() { return text_ ? &*text_ : nullptr; }
     BoxCollider* collider() { return collider_ ? &*collider_ : nullptr; }

@@ -112,6 +112,11 @@ public:
         addStatic(name, [&value] { return writeField(value); });
         addRunReset([&value, first] { value = first; });
     }
+    // A check of settings.json, run when the engine starts: returns "" when the settings are
+    // right, else one line naming the setting and the form it must have (the start is refused).
+    using SettingsCheck = std::function<std::string(const std::map<std::string, std::string>&)>;
+    void addSettingsCheck(SettingsCheck check) { checks_.push_back(std::move(check)); }
+    const std::vector<SettingsCheck>& settingsChecks() const { return checks_; }
     // Calls every run reset (the runner does this once before the first screen).
     void resetForNewRun() const {
         for (auto& r : resets_) r();
@@ -126,6 +131,7 @@ private:
     std::map<std::type_index, ComponentType*> byType_;
     std::vector<std::pair<std::string, std::function<Json()>>> statics_;
     std::vector<std::function<void()>> resets_;
+    std::vector<SettingsCheck> checks_;
 };
 
 }  // namespace eng

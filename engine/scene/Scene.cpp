@@ -85,9 +85,9 @@ void remapTree(Engine& engine, GameObject& root, const ObjectMap& map) {
 }
 }  // namespace
 
-GameObject* Scene::clone(const Prefab& prefab, Vec3 position, Vec3 euler) {
-    if (!prefab.root) return nullptr;
-    GameObject* copy = clone(*prefab.root, position, euler);
+GameObject* Scene::clone(const Template& tpl, Vec3 position, Vec3 euler) {
+    if (!tpl.root) return nullptr;
+    GameObject* copy = clone(*tpl.root, position, euler);
     return copy;
 }
 

@@ -15,12 +15,12 @@
 #include "engine/core/Math.h"
 #include "engine/scene/Fields.h"
 #include "engine/scene/GameObject.h"
+#include "engine/scene/Template.h"
 
 namespace eng {
 
 class Engine;
 class Component;
-struct Prefab;
 
 // A ray from the camera plane toward +z.
 struct Ray {
@@ -47,7 +47,7 @@ public:
     void awakeTree(GameObject& obj);
     // Copies a template at a world position and Euler rotation; the copy's creation calls run
     // before this returns. The copy is named after the template plus "(Clone)".
-    GameObject* clone(const Prefab& prefab, Vec3 position, Vec3 euler);
+    GameObject* clone(const Template& tpl, Vec3 position, Vec3 euler);
     // Same, copying a live object tree.
     GameObject* clone(const GameObject& original, Vec3 position, Vec3 euler);
     // Marks `obj` and its children for destruction at the end of the frame (or after `delay`).

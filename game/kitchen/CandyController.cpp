@@ -7,7 +7,7 @@
 #include "game/kitchen/IngredientsController.h"
 #include "game/kitchen/KitchenInput.h"
 #include "game/shift/MainGameController.h"
-#include "game/shift/TextMeshController.h"
+#include "game/shift/Money.h"
 
 namespace game {
 
@@ -64,11 +64,9 @@ void CandyController::managePlayerDrag() {
         purchaseMadeInGesture_ = true;
         log("Bought 5 candy!");
         availableCandy += 5;
-        MainGameController::totalMoneyMade -= 5 * candyPrice;
         playSfx(checkout);
-        eng::GameObject* text =
-            engine().scene().clone(*moneyText, gameObject().position() + eng::Vec3{3, 0, 0}, {0, 0, 0});
-        text->getComponent<TextMeshController>()->myText = eng::prefixed("-$", 5 * candyPrice);
+        changeMoney(engine().scene(), -5 * candyPrice, moneyText, gameObject().position() + eng::Vec3{3, 0, 0},
+                    eng::prefixed("-$", 5 * candyPrice));
     }
 }
 

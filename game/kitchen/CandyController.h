@@ -17,7 +17,7 @@ public:
     // Price of one candy; a purchase buys five.
     int candyPrice = 20;
     // The candy item template.
-    const eng::Prefab* candyGO = nullptr;
+    const eng::Template* candyGO = nullptr;
     // Opaque while candies are left, half transparent when none are.
     eng::GameObject* ingameCandyIcon = nullptr;
     // Shows how many candies are left.
@@ -25,7 +25,7 @@ public:
     // Shown only while a purchase is offered.
     eng::GameObject* buyMoreCandyBtn = nullptr;
     // Floating money text for the cost of a purchase.
-    const eng::Prefab* moneyText = nullptr;
+    const eng::Template* moneyText = nullptr;
     // Seconds after a creation before the dispenser creates again.
     double delayTime = 0.25;
     // The dispenser is armed.

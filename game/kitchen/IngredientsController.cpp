@@ -48,7 +48,7 @@ void IngredientsController::createIngredient() {
     if (!canCreate || MainGameController::gameIsFinished || MainGameController::deliveryQueueIsFull) return;
     canCreate = false;
     itemIsInHand = true;
-    const eng::Prefab* tpl = ingredientsArray[factoryID - 1];
+    const eng::Template* tpl = ingredientsArray[factoryID - 1];
     eng::GameObject* item = engine().scene().clone(*tpl, gameObject().position() + eng::Vec3{0, 0, -1}, {90, 180, 0});
     item->setName(tpl->root->name());
     item->setTag(tag::deliveryQueueItem);
@@ -67,7 +67,7 @@ void IngredientsController::createRawIngredient() {
     if (!canCreate || MainGameController::gameIsFinished) return;
     canCreate = false;
     itemIsInHand = true;
-    const eng::Prefab* tpl = ingredientsArray[factoryID - 1];
+    const eng::Template* tpl = ingredientsArray[factoryID - 1];
     eng::GameObject* item = engine().scene().clone(*tpl, gameObject().position() + eng::Vec3{0, 0, -1}, {90, 180, 0});
     item->setName(tpl->root->name() + "-RAW");
     item->setTag(tag::rawIngredient);

@@ -14,7 +14,7 @@ namespace game {
 class IngredientsController : public eng::ComponentOf<IngredientsController> {
 public:
     // Templates of all ingredient kinds, indexed by ingredient id - 1.
-    std::vector<const eng::Prefab*> ingredientsArray;
+    std::vector<const eng::Template*> ingredientsArray;
     // The ingredient id this dispenser makes (1-based).
     int factoryID = 0;
     // True: raw items for the grill; false: ready items for the plate.

@@ -1,6 +1,7 @@
 #include "game/kitchen/PlateController.h"
 
 #include "engine/Engine.h"
+#include "engine/core/Format.h"
 #include "game/common/Sound.h"
 #include "game/common/Vocabulary.h"
 #include "game/kitchen/IngredientsController.h"
@@ -8,7 +9,7 @@
 #include "game/kitchen/TrashBinController.h"
 #include "game/shift/CustomerController.h"
 #include "game/shift/MainGameController.h"
-#include "game/shift/TextMeshController.h"
+#include "game/shift/Money.h"
 
 namespace game {
 
@@ -95,10 +96,8 @@ void PlateController::resetPosition() {
     // Only a plate that still holds ingredients costs anything: after a delivery it is empty.
     if (bin && bin->isCloseEnoughToTrashbin && MainGameController::deliveryQueueItems > 0) {
         playSfx(trashSfx);
-        MainGameController::totalMoneyMade -= MainGameController::globalTrashLoss;
-        eng::GameObject* text =
-            engine().scene().clone(*money3dText, trashbin->position() + eng::Vec3{0, 0, -0.8}, {0, 0, 0});
-        text->getComponent<TextMeshController>()->myText = "- $" + std::to_string(MainGameController::globalTrashLoss);
+        changeMoney(engine().scene(), -MainGameController::globalTrashLoss, money3dText,
+                    trashbin->position() + eng::Vec3{0, 0, -0.8}, eng::prefixed("- $", MainGameController::globalTrashLoss));
         clearQueue(engine().scene());
     }
     log("Back to where we belong");

@@ -19,7 +19,7 @@ public:
     // Played when the plate is emptied into the bin.
     const eng::AudioClip* trashSfx = nullptr;
     // Floating money text for the trash loss.
-    const eng::Prefab* money3dText = nullptr;
+    const eng::Template* money3dText = nullptr;
     // The last pick ray and what it hit.
     eng::RayHit hitInfo;
     eng::Ray ray;

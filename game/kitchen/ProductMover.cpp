@@ -1,14 +1,14 @@
 #include "game/kitchen/ProductMover.h"
 
 #include "engine/Engine.h"
-#include "game/common/Vocabulary.h"
 #include "engine/core/Format.h"
+#include "game/common/Vocabulary.h"
 #include "game/kitchen/GrillController.h"
 #include "game/kitchen/IngredientsController.h"
 #include "game/kitchen/KitchenInput.h"
 #include "game/kitchen/TrashBinController.h"
 #include "game/shift/MainGameController.h"
-#include "game/shift/TextMeshController.h"
+#include "game/shift/Money.h"
 
 namespace game {
 
@@ -240,11 +240,8 @@ eng::Routine ProductMover::discardIngredient() {
         if (input().released()) {
             if (d <= minDeliveryDistance) {
                 bin->playSfx(bin->deleteSfx);
-                MainGameController::totalMoneyMade -= MainGameController::globalTrashLoss;
-                eng::GameObject* text =
-                    engine().scene().clone(*money3dText, trashBin->position() + eng::Vec3{0, 0, -0.8}, {0, 0, 0});
-                text->getComponent<TextMeshController>()->myText =
-                    "- $" + std::to_string(MainGameController::globalTrashLoss);
+                changeMoney(engine().scene(), -MainGameController::globalTrashLoss, money3dText,
+                            trashBin->position() + eng::Vec3{0, 0, -0.8}, eng::prefixed("- $", MainGameController::globalTrashLoss));
                 auto* g = grill->getComponent<GrillController>();
                 g->isEmpty = true;
                 g->isWarm = false;

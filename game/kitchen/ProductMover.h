@@ -48,7 +48,7 @@ public:
     eng::RayHit hitInfo;
     eng::Ray ray;
     // Floating money text used for the trash loss.
-    const eng::Prefab* money3dText = nullptr;
+    const eng::Template* money3dText = nullptr;
     // Last distance to the highlighted target.
     double myDistance = 0;
     // Last pointer point while following from the dispenser.

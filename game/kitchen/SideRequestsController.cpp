@@ -47,7 +47,7 @@ eng::Routine SideRequestsController::managePlayerDrag() {
 
 void SideRequestsController::createSideRequest() {
     if (!canCreate || MainGameController::gameIsFinished) return;
-    const eng::Prefab* tpl = sideRequestsArray[sideReqID - 1];
+    const eng::Template* tpl = sideRequestsArray[sideReqID - 1];
     eng::GameObject* item = engine().scene().clone(*tpl, gameObject().position() + eng::Vec3{0, 0, -1}, {0, 180, 0});
     item->setName(tpl->root->name());
     item->setTag(tag::deliverySideRequest);
@@ -63,7 +63,7 @@ void SideRequestsController::createSideRequest() {
 
 void SideRequestsController::createRawSideRequest() {
     if (!canCreate || MainGameController::gameIsFinished) return;
-    const eng::Prefab* tpl = sideRequestsArray[sideReqID - 1];
+    const eng::Template* tpl = sideRequestsArray[sideReqID - 1];
     eng::GameObject* item = engine().scene().clone(*tpl, gameObject().position() + eng::Vec3{0, 0, -1}, {0, 180, 0});
     item->setName(tpl->root->name() + "-RAW");
     item->setTag(tag::rawSideRequest);

@@ -22,7 +22,7 @@ public:
     // [0] raw look, [1] processed look; the dispenser shows [0] when it makes raw items.
     std::vector<const eng::Material*> beforeAfterMat;
     // Templates of all side-request kinds, indexed by side-request id - 1.
-    std::vector<const eng::Prefab*> sideRequestsArray;
+    std::vector<const eng::Template*> sideRequestsArray;
     // The side-request id this dispenser makes (1-based).
     int sideReqID = 0;
     // Seconds after a creation before this dispenser creates again.

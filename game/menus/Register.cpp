@@ -36,7 +36,7 @@ Problem checkLevels(const std::vector<const CareerLevelSetup*>& levels, const en
         if (l.availableProducts.empty()) return eng::LoadProblem{i, "availableProducts", "a level needs at least one product"};
         for (size_t k = 0; k < l.availableProducts.size(); ++k) {
             const int p = l.availableProducts[k];
-            const bool onMenu = p >= 1 && ctx.prefab && ctx.prefab("product-" + std::to_string(p));
+            const bool onMenu = p >= 1 && ctx.objectTemplate && ctx.objectTemplate("product-" + std::to_string(p));
             if (!onMenu)
                 return eng::LoadProblem{i, "availableProducts",
                                         "entry " + std::to_string(k) + ": no product " + std::to_string(p) + " on the menu"};

@@ -7,6 +7,10 @@
 #include "engine/core/Format.h"
 #include "game/common/Sound.h"
 #include "game/common/Vocabulary.h"
+// The one place shift/ includes kitchen/ (the kitchen includes the shift's controller and the
+// customer to hand them money and orders): a customer shows its wish with the kitchen's own item
+// templates, their movers switched off so the icons cannot be dragged, and it watches the
+// kitchen's "can deliver" flags to know when a plate, drink or candy is on its way.
 #include "game/kitchen/CandyController.h"
 #include "game/kitchen/PlateController.h"
 #include "game/kitchen/ProductMover.h"
@@ -178,7 +182,7 @@ void CustomerController::Init() {
     if (random().value() > 0.3) customerSideReq = random().range(0, static_cast<int>(availableSideReqs.size()));
     else customerSideReq = -1;
 
-    const eng::Prefab& product = *availableProducts[customerNeeds];
+    const eng::Template& product = *availableProducts[customerNeeds];
     log(customerName + " would like a " + product.root->name() + " and can wait for " +
         eng::formatReal(customerPatience) + " seconds");
     if (customerSideReq != -1)

@@ -47,13 +47,13 @@ public:
     bool isCloseEnoughToCandy = false;
     bool isCloseEnoughToSideRequest = false;
     // Product templates (each with a ProductManager).
-    std::vector<const eng::Prefab*> availableProducts;
+    std::vector<const eng::Template*> availableProducts;
     // Ingredient templates, indexed by ingredient id - 1.
-    std::vector<const eng::Prefab*> availableIngredients;
+    std::vector<const eng::Template*> availableIngredients;
     // One anchor per ingredient icon, in the product's ingredient order.
     std::vector<eng::GameObject*> helperIngredientDummies;
     // Side-request templates, indexed by side-request id - 1.
-    std::vector<const eng::Prefab*> availableSideReqs;
+    std::vector<const eng::Template*> availableSideReqs;
     // "Customer_" + a number; also the object name.
     std::string customerName;
     // The ordered product's ingredient count and ids.
@@ -81,7 +81,7 @@ public:
     // Bubble holding the request pictures.
     eng::GameObject* requestBubble = nullptr;
     // Floating money text template.
-    const eng::Prefab* money3dText = nullptr;
+    const eng::Template* money3dText = nullptr;
     // Position at creation; base height of the walking bob.
     eng::Vec3 startingPosition;
     // The product picture, the ingredient icons and the side-request icon in the bubble.

@@ -5,6 +5,34 @@
 //
 // The shared state below is static: the kitchen, the customers and the pause menu reach it through
 // the class. Statics outlive screen loads; Init() puts the shift's part of them back each time.
+//
+// Every shared static of the game (each in the dump's "statics"; a new run starts them from the
+// first value given in its folder's Register.cpp). Reset: what puts it back within a run.
+//   static                              written by                         read by        reset
+//   MainGameController::
+//     gameMode, gameTime, requiredBalance,
+//     maxSlotState                      MainGameController                 (itself)       Init()
+//     canUseCandy                       MainGameController                 Candy          Init()
+//     globalTrashLoss                   (never: a constant, 15)            Plate, ProductMover  -
+//     totalMoneyMade                    MainGame, Customer (pay), and      (itself)       Init()
+//                                       changeMoney (Money.h): Plate,
+//                                       ProductMover, Candy
+//     deliveryQueueIsFull               MainGame, Plate                    Ingredients,   Init()
+//                                                                          ProductMover
+//     deliveryQueueItems, ...Content    MainGame, Plate, ProductMover      -              Init()
+//     gameIsFinished                    MainGameController                 Candy, Ingredients,  Init()
+//                                                                          SideRequests
+//   IngredientsController::itemIsInHand Ingredients, ProductMover, Candy,  Plate          its awake()
+//                                       SideRequests, SideRequestMover
+//   PlateController::canDeliverOrder    Plate                              Customer, TrashBin  its awake()
+//   SideRequestsController::
+//     canDeliverSideRequest             SideRequests, SideRequestMover     Customer       its awake()
+//   CandyController::canDeliverCandy,
+//     availableCandy                    Candy, CandyMover                  Customer       its awake()
+//   GrillController::grillTimer,
+//     grillKeepWarmTimer                (never: constants, 3 and 5 s)      ProductMover   -
+//   CoffeeMakerController::processTimer (never: a constant, 5 s)           SideRequestMover  -
+// (Names without "Controller" are the kitchen's and the shift's components of that name.)
 #pragma once
 
 #include <string>
@@ -22,7 +50,7 @@ public:
     // Time limit of a career shift in seconds (career: taken from the level record).
     int availableTime = 0;
     // Customer templates, each with a CustomerController and the tag "customer".
-    std::vector<const eng::Prefab*> customers;
+    std::vector<const eng::Template*> customers;
     // Seat i is free; the scene data gives the length, Init() frees them all.
     std::vector<bool> availableSeatForCustomers;
     // World position of seat i; a customer walks until its x reaches this x.

@@ -23,7 +23,7 @@ class Recorder : public eng::ComponentOf<Recorder> {
 public:
     std::string label;
     eng::GameObject* other = nullptr;
-    const eng::Prefab* spawn = nullptr;
+    const eng::Template* spawn = nullptr;
     void awake() override { log(label + " awake"); }
     void start() override { log(label + " start"); }
     void update() override {
@@ -78,7 +78,7 @@ public:
     eng::Vec3 v;
     eng::Color c;
     eng::GameObject* o = nullptr;
-    const eng::Prefab* p = nullptr;
+    const eng::Template* p = nullptr;
     const eng::Material* m = nullptr;
     const eng::AudioClip* a = nullptr;
     std::vector<int> ints;

@@ -29,6 +29,12 @@ TEST(Format, ZeroPaddedIntegersAndShortestReals) {
         int r;
     } rounds[] = {{2.5, 2}, {3.5, 4}, {-2.5, -2}, {2.4999, 2}, {-0.5, 0}, {1e20, 2147483647}};
     for (const auto& c : rounds) EXPECT_EQ(eng::roundHalfEven(c.v), c.r) << c.v;
+    struct {
+        const char* label;
+        long long v;
+        const char* text;
+    } labels[] = {{"$", 25, "$25"}, {"- $", 15, "- $15"}, {"$", -40, "$-40"}, {"", 0, "0"}, {"x", 9223372036854775807LL, "x9223372036854775807"}};
+    for (const auto& c : labels) EXPECT_EQ(eng::prefixed(c.label, c.v), c.text);
 }
 
 namespace {

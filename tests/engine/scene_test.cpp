@@ -63,7 +63,7 @@ TEST_F(World, CloneRemapsReferencesIntoTheCopy) {
     templ("T", R"({"name": "T", "components": [{"type": "AllFields", "fields": {"o": "T/Inner", "objs": ["T", "Inner"]}}],
                   "children": [{"name": "Inner", "position": [0, 1, 0]}]})");
     eng::Engine& e = start("[]");
-    const eng::Prefab* p = e.content().prefab("T");
+    const eng::Template* p = e.content().objectTemplate("T");
     ASSERT_NE(p, nullptr);
     eng::GameObject* a = e.scene().clone(*p, {5, 0, 0}, {0, 0, 0});
     eng::GameObject* b = e.scene().clone(*p, {-5, 0, 0}, {0, 0, 0});

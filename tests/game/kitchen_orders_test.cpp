@@ -79,6 +79,22 @@ TEST(KitchenOrders, SameIngredientsInAnotherOrderSendTheCustomerAwayAngry) {
     EXPECT_TRUE(o.fields(c.name, "CustomerController")["isLeaving"].get<bool>());
 }
 
+// Scene data without the floating-text template: the bin still takes the money, nothing floats.
+TEST(KitchenPlate, TrashBinCostsMoneyEvenWithoutAFloatingText) {
+    const std::string content = editedContent("screens/Game-qv.kitchen.json", [](Json& screen) {
+        componentFields(screen, "ServingPlate", "PlateController").erase("money3dText");
+    });
+    const Json bin = startPosition("TrashBin");
+    Script s;
+    long long f = s.drag(10, "@Dispenser-Cheese", "@ServingPlate");
+    f = s.drag(f + 3, "@ServingPlate", w(bin[0].get<double>() + 1, bin[1].get<double>()));
+    Outcome o = run({s.text, f + 5, {}, content});
+    std::filesystem::remove_all(content);
+    EXPECT_EQ(o.money(), -15);
+    EXPECT_FALSE(hasMoneyText(o, "- $15"));
+    EXPECT_TRUE(queue(o).empty());
+}
+
 TEST(KitchenPlate, EmptyPlateStaysWhereItIs) {
     Script s;
     s.line("10 down @ServingPlate");

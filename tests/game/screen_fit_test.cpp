@@ -1,11 +1,14 @@
 // Every screen shape from 4:3 to 21:9 shows the whole kitchen: each dispenser, the machines, the
 // plate, the bin and every seated customer with its bubble and patience bar lie inside the
-// screen, measured from what is drawn (each renderer's mesh corners through the camera).
+// screen, measured from the draw list a backend is given (each item's mesh corners through the
+// list's view).
 #include <gtest/gtest.h>
 
+#include <map>
 #include <string>
 #include <vector>
 
+#include "engine/render/DrawList.h"
 #include "tests/game/GameTestSupport.h"
 
 namespace {
@@ -15,13 +18,13 @@ struct Rect {
     double x0 = 1e18, y0 = 1e18, x1 = -1e18, y1 = -1e18;
 };
 
-Rect onScreen(eng::Engine& engine, const eng::GameObject& o) {
+Rect onScreen(const eng::View& view, const eng::DrawItem& d) {
     Rect r;
-    const bool plane = o.renderer()->mesh == "plane";
+    const bool plane = d.mesh == eng::Mesh::Plane;
     for (double a : {-0.5, 0.5})
         for (double b : {-0.5, 0.5}) {
             const eng::Vec3 local = plane ? eng::Vec3{a * 10, 0, b * 10} : eng::Vec3{a, b, 0};
-            const eng::Vec2 p = engine.worldToScreen(o.worldMatrix().transformPoint(local));
+            const eng::Vec2 p = view.worldToScreen(d.model.transformPoint(local));
             r.x0 = std::min(r.x0, p.x), r.x1 = std::max(r.x1, p.x);
             r.y0 = std::min(r.y0, p.y), r.y1 = std::max(r.y1, p.y);
         }
@@ -70,10 +73,15 @@ TEST(ScreenFit, EveryShapeFrom4By3To21By9ShowsTheWholeKitchen) {
         };
         for (int i = 0; i < 2000 && seated() < 4; ++i) s.run(1);
         ASSERT_EQ(seated(), 4);
+        eng::DrawList list;
+        eng::buildDrawList(e.scene(), {double(k.w), double(k.h)}, list);
+        std::map<int, const eng::GameObject*> byId;
+        for (const eng::GameObject* obj : e.scene().objects()) byId[obj->id()] = obj;
         int checked = 0;
-        for (const eng::GameObject* obj : e.scene().objects()) {
-            if (!obj->renderer() || !obj->renderer()->visible || !obj->activeInHierarchy() || !mustShow(*obj)) continue;
-            const Rect r = onScreen(e, *obj);
+        for (const eng::DrawItem& d : list.items) {
+            const eng::GameObject* obj = byId[d.objectId];
+            if (d.kind != eng::DrawItem::MeshItem || !obj || !mustShow(*obj)) continue;
+            const Rect r = onScreen(list.view, d);
             EXPECT_GE(r.x0, 0) << obj->name();
             EXPECT_GE(r.y0, 0) << obj->name();
             EXPECT_LE(r.x1, k.w) << obj->name();

@@ -40,7 +40,7 @@ void expectAt(const eng::Vec3& got, const eng::Vec3& want) {
     EXPECT_NEAR(got.z, want.z, 1e-6);
 }
 
-const std::string& materialOf(const eng::Prefab* prefab) { return prefab->root->renderer()->material.name; }
+const std::string& materialOf(const eng::Template* tpl) { return tpl->root->renderer()->material.name; }
 
 // A copy of the game's content whose customer templates carry other values.
 struct CustomerContent {
@@ -319,7 +319,7 @@ TEST(ShiftCustomer, RequestBubbleHoldsThePictureTheIngredientIconsAndTheSideRequ
             EXPECT_TRUE(c->patienceBarFG->activeSelf());
             EXPECT_TRUE(c->patienceBarBG->activeSelf());
 
-            const eng::Prefab* product = c->availableProducts[c->customerNeeds];
+            const eng::Template* product = c->availableProducts[c->customerNeeds];
             const auto* record = product->root->getComponent<game::ProductManager>();
             EXPECT_EQ(c->productIngredients, record->totalIngredients);
             EXPECT_EQ(c->productIngredientsIDs,
@@ -357,7 +357,7 @@ TEST(ShiftCustomer, RequestBubbleHoldsThePictureTheIngredientIconsAndTheSideRequ
             ASSERT_NE(c->sideReq, nullptr);
             EXPECT_EQ(c->sideReq->parent(), c->requestBubble);
             expectAt(c->sideReq->position(), anchor + eng::Vec3{0, -0.65, 0});
-            const eng::Prefab* wish = c->availableSideReqs[c->customerSideReq];
+            const eng::Template* wish = c->availableSideReqs[c->customerSideReq];
             const auto& looks = wish->root->getComponent<game::SideRequestMover>()->beforeAfterMat;
             // The processed look when the template has one, else the template's own.
             EXPECT_EQ(c->sideReq->renderer()->material.name, looks.size() > 1 ? looks[1]->name : materialOf(wish));

@@ -6,6 +6,8 @@
 #include <memory>
 #include <string>
 
+#include <nlohmann/json.hpp>
+
 #include "app/Session.h"
 #include "game/Game.h"
 #include "game/shift/HeartBeatAnimationEffect.h"
@@ -40,7 +42,10 @@ struct Helpers {
         dir = testing_support::makeTempDir("tav-helpers");
         std::filesystem::create_directories(dir + "/screens");
         std::filesystem::create_directories(dir + "/templates");
-        testing_support::writeFile(dir + "/settings.json", R"({"startScreen": "Helpers"})");
+        // The game's own settings (its services' keys are checked at start), on another screen.
+        auto settings = nlohmann::json::parse(testing_support::readFile(std::string(GAME_CONTENT_DIR) + "/settings.json"));
+        settings["startScreen"] = "Helpers";
+        testing_support::writeFile(dir + "/settings.json", settings.dump());
         testing_support::writeFile(dir + "/assets.json", R"({"textures": {"t": "t.png"},
             "materials": {"m": {"color": [1, 1, 1, 1], "texture": "t"}},
             "clips": {"a": {"file": "a.wav", "duration": 1}, "b": {"file": "b.wav", "duration": 1}}})");

@@ -11,12 +11,12 @@
 #include <vector>
 
 #include "engine/audio/openal/OpenAlPlayer.h"
-#include "engine/render/gles/GlyphAtlas.h"
+#include "engine/render/gl/GlyphAtlas.h"
 
 namespace {
 
-using eng::gles::GlyphAtlas;
-using eng::gles::GlyphQuad;
+using eng::gl::GlyphAtlas;
+using eng::gl::GlyphQuad;
 
 std::string le(std::uint32_t v, int bytes) {
     std::string s;
@@ -122,7 +122,7 @@ TEST(Utf8, DecodesCharactersAndReplacesWhatIsNotOne) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        EXPECT_EQ(eng::gles::decodeUtf8(c.text), c.cps);
+        EXPECT_EQ(eng::gl::decodeUtf8(c.text), c.cps);
     }
 }
 

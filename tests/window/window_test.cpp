@@ -232,3 +232,19 @@ TEST(WindowSound, AServedShiftIsHeardWhereItsSoundsPlay) {
     }
     fs::remove_all(dir);
 }
+
+// M in the window mutes and unmutes, and the store remembers it: a second run starts muted, so
+// its M turns the sound back on.
+TEST(WindowSound, MMutesAndTheNextRunRemembers) {
+    const std::string dir = testing_support::makeTempDir("window-mute");
+    const std::string prefs = dir + "/prefs.txt", script = testing_support::writeFile(dir + "/in.txt", "5 key M down\n6 key M up\n");
+    for (const char* expected : {"Sound off", "Sound on"}) {
+        SCOPED_TRACE(expected);
+        const ProcessResult r = testing_support::runTavernola(
+            {"--prefs", prefs, "--screen", "Menu-qv", "--frames", "10", "--input", script, "--log", dir + "/log.txt"});
+        ASSERT_EQ(r.status, 0) << r.err;
+        const std::string log = testing_support::readFile(dir + "/log.txt");
+        EXPECT_NE(log.find(std::string("5\t") + expected), std::string::npos) << log;
+    }
+    fs::remove_all(dir);
+}

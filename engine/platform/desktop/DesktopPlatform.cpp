@@ -13,9 +13,10 @@
 #include <cstdio>
 #include <thread>
 
+#include "engine/prefs/FilePrefStorage.h"
 #include "engine/render/DrawList.h"
 #include "engine/audio/openal/OpenAlPlayer.h"
-#include "engine/render/gles/GlesRenderer.h"
+#include "engine/render/gl/GlesRenderer.h"
 
 extern char** environ;
 
@@ -138,7 +139,7 @@ bool DesktopPlatform::open(const Config& config, std::string& error) {
     });
     hadFocus_ = glfwGetWindowAttrib(window_, GLFW_FOCUSED) == GLFW_TRUE;
 
-    renderer_ = std::make_unique<gles::GlesRenderer>();
+    renderer_ = std::make_unique<gl::GlesRenderer>();
     if (!renderer_->init(error)) return false;
     renderer_->setAssetRoot(config.assetRoot);
     renderer_->onMissingFile = [this](const std::string& f) { notes_.push_back("Missing picture: " + f); };
@@ -163,6 +164,10 @@ bool DesktopPlatform::open(const Config& config, std::string& error) {
 }
 
 bool DesktopPlatform::hasSound() const { return audio_ && audio_->isOpen(); }
+
+std::shared_ptr<PrefStorage> DesktopPlatform::defaultPrefsStorage() {
+    return std::make_shared<FilePrefStorage>(FilePrefStorage::defaultPath());
+}
 
 bool DesktopPlatform::quitRequested() const { return quitAsked_ || !window_ || glfwWindowShouldClose(window_); }
 

@@ -19,7 +19,7 @@ struct GLFWwindow;
 
 namespace eng {
 
-namespace gles {
+namespace gl {
 class GlesRenderer;
 }
 namespace openal {
@@ -65,6 +65,8 @@ public:
     bool openUrl(const std::string& url) override;
     void quit() override { quitAsked_ = true; }
     bool quitRequested() const override;
+    // The player's save: a file in the user's data folder ($XDG_DATA_HOME/tavernola).
+    std::shared_ptr<PrefStorage> defaultPrefsStorage() override;
 
     // Draws `list` and writes it as PNG; false with `error` set when it cannot.
     bool screenshot(const DrawList& list, const std::string& file, std::string& error);
@@ -81,7 +83,7 @@ private:
     static DesktopPlatform* self(GLFWwindow* w);
 
     GLFWwindow* window_ = nullptr;
-    std::unique_ptr<gles::GlesRenderer> renderer_;
+    std::unique_ptr<gl::GlesRenderer> renderer_;
     std::unique_ptr<openal::OpenAlPlayer> audio_;
     std::vector<InputEvent> pending_;
     std::vector<openal::VoiceState> voices_;

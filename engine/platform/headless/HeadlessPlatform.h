@@ -6,38 +6,38 @@
 #include <memory>
 
 #include "engine/platform/Platform.h"
+#include "engine/prefs/FilePrefStorage.h"
 
 namespace eng {
 
 class HeadlessPlatform : public Platform {
 public:
-    HeadlessPlatform(double frameSeconds, Vec2 screenSize) : dt_(frameSeconds), size_(screenSize) {}
+    // `standsInForWindow`: playing without --headless runs here until the window exists; the save
+    // then already lives where the desktop build keeps it (FilePrefStorage::defaultPath()).
+    HeadlessPlatform(double frameSeconds, Vec2 screenSize, bool standsInForWindow = false)
+        : dt_(frameSeconds), size_(screenSize), standsInForWindow_(standsInForWindow) {}
     double frameSeconds() override { return dt_; }
     void pollEvents(std::vector<InputEvent>&) override {}
     Vec2 screenSize() const override { return size_; }
     // Nothing to draw on; the engine then skips the draw list (tests build one themselves).
     bool drawsFrames() const override { return false; }
-    // Headless cannot open a browser; it only records the address.
-    bool openUrl(const std::string& url) override {
-        lastUrl = url;
-        return false;
-    }
+    // Headless cannot open a browser (the engine records every address asked for; the dump lists them).
+    bool openUrl(const std::string&) override { return false; }
     void quit() override { quitAsked = true; }
     bool quitRequested() const override { return quitAsked; }
-    std::shared_ptr<PrefStorage> defaultPrefsStorage() override { return defaultStorage; }
+    // Headless keeps its store in memory; standing in for the window, the desktop's file.
+    std::shared_ptr<PrefStorage> defaultPrefsStorage() override {
+        if (!standsInForWindow_) return nullptr;
+        return std::make_shared<FilePrefStorage>(FilePrefStorage::defaultPath());
+    }
 
-    // The last address openUrl was given.
-    std::string lastUrl;
     // Whether the game asked to quit.
     bool quitAsked = false;
-    // The store used when the command line names no file; null (the default) keeps it in memory.
-    // Until the desktop window exists, playing without --headless runs here and sets the desktop's
-    // file, so the save already lives where the window build will keep it.
-    std::shared_ptr<PrefStorage> defaultStorage;
 
 private:
     double dt_;
     Vec2 size_;
+    bool standsInForWindow_;
 };
 
 }  // namespace eng

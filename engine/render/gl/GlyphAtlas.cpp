@@ -1,11 +1,11 @@
-#include "engine/render/gles/GlyphAtlas.h"
+#include "engine/render/gl/GlyphAtlas.h"
 
 #include <stb/stb_truetype.h>
 
 #include <algorithm>
 #include <utility>
 
-namespace eng::gles {
+namespace eng::gl {
 
 struct GlyphAtlas::Font {
     std::vector<std::uint8_t> data;
@@ -155,4 +155,4 @@ std::vector<std::uint32_t> decodeUtf8(const std::string& s) {
     return out;
 }
 
-}  // namespace eng::gles
+}  // namespace eng::gl

@@ -1,13 +1,14 @@
-#include "engine/render/gles/GlesRenderer.h"
+#include "engine/render/gl/GlesRenderer.h"
 
 #include <GLES3/gl3.h>
 #include <stb/stb_image.h>
 
+#include <algorithm>
 #include <cstdio>
 
-#include "engine/render/gles/GlyphAtlas.h"
+#include "engine/render/gl/GlyphAtlas.h"
 
-namespace eng::gles {
+namespace eng::gl {
 
 namespace {
 
@@ -104,6 +105,27 @@ unsigned link(const char* vs, const char* fs, std::string& error) {
         return 0;
     }
     return p;
+}
+
+// Averages each 2 x 2 block of an RGBA picture into one pixel (an odd last row or column is
+// averaged with itself), weighting colour by alpha so that transparent pixels do not darken edges.
+void halve(const std::vector<std::uint8_t>& src, int w, int h, std::vector<std::uint8_t>& out) {
+    const int nw = std::max(1, w / 2), nh = std::max(1, h / 2);
+    out.assign(std::size_t(nw) * std::size_t(nh) * 4, 0);
+    for (int y = 0; y < nh; ++y)
+        for (int x = 0; x < nw; ++x) {
+            unsigned sum[4] = {0, 0, 0, 0};
+            for (int dy = 0; dy < 2; ++dy)
+                for (int dx = 0; dx < 2; ++dx) {
+                    const int sx = std::min(w - 1, 2 * x + dx), sy = std::min(h - 1, 2 * y + dy);
+                    const std::uint8_t* p = &src[(std::size_t(sy) * std::size_t(w) + std::size_t(sx)) * 4];
+                    for (int c = 0; c < 3; ++c) sum[c] += unsigned(p[c]) * p[3];
+                    sum[3] += p[3];
+                }
+            std::uint8_t* o = &out[(std::size_t(y) * std::size_t(nw) + std::size_t(x)) * 4];
+            for (int c = 0; c < 3; ++c) o[c] = std::uint8_t(sum[3] ? (sum[c] + sum[3] / 2) / sum[3] : 0);
+            o[3] = std::uint8_t((sum[3] + 2) / 4);
+        }
 }
 
 // Vertex: position, uv, shade (cube faces turned away from the viewer are drawn a little darker).
@@ -250,7 +272,17 @@ unsigned GlesRenderer::texture(const std::string& file) {
         glBindTexture(GL_TEXTURE_2D, id);
         glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
         glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, w, h, 0, GL_RGBA, GL_UNSIGNED_BYTE, px);
-        glGenerateMipmap(GL_TEXTURE_2D);
+        // The smaller levels are averaged here: a software renderer's own mipmap generation
+        // costs more than the picture's decoding.
+        std::vector<std::uint8_t> level(px, px + std::size_t(w) * std::size_t(h) * 4), next;
+        int lw = w, lh = h;
+        for (int n = 1; lw > 1 || lh > 1; ++n) {
+            halve(level, lw, lh, next);
+            lw = std::max(1, lw / 2);
+            lh = std::max(1, lh / 2);
+            glTexImage2D(GL_TEXTURE_2D, n, GL_RGBA8, lw, lh, 0, GL_RGBA, GL_UNSIGNED_BYTE, next.data());
+            level.swap(next);
+        }
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR_MIPMAP_NEAREST);
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_REPEAT);
@@ -385,4 +417,4 @@ std::vector<std::uint8_t> GlesRenderer::readPixels(int& w, int& h) const {
     return out;
 }
 
-}  // namespace eng::gles
+}  // namespace eng::gl

@@ -1,5 +1,6 @@
-// The engine-owned parts an object may carry besides components: a renderer, a 3D text, a box
-// collider, an audio source and a camera. The backends draw and play them; the game only sets state.
+// The engine's own attachments an object may carry besides its components: a renderer (with its
+// material instance), a 3D text, a box collider, an audio source and a camera. The draw list and
+// the voices are made from them (engine/render, engine/audio); the game only sets their state.
 #pragma once
 
 #include <string>

@@ -20,7 +20,7 @@
 #include "engine/core/Math.h"
 #include "engine/render/DrawList.h"
 
-namespace eng::gles {
+namespace eng::gl {
 
 class GlyphAtlas;
 
@@ -82,4 +82,4 @@ private:
     std::vector<float> textVerts_;
 };
 
-}  // namespace eng::gles
+}  // namespace eng::gl

@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-namespace eng::gles {
+namespace eng::gl {
 
 // One glyph's place in the atlas and its metrics at the atlas's pixel height.
 struct Glyph {
@@ -60,4 +60,4 @@ private:
 // Decodes UTF-8; bytes that do not form a character become U+FFFD.
 std::vector<std::uint32_t> decodeUtf8(const std::string& s);
 
-}  // namespace eng::gles
+}  // namespace eng::gl

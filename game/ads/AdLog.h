@@ -1,0 +1,14 @@
+// What the ad components' answer handlers may touch: the debug log, through the engine, which
+// outlives every screen. A handler never reaches a component, which a screen change may have ended.
+#pragma once
+
+#include <string>
+
+#include "engine/Engine.h"
+
+namespace game {
+
+// Writes one debug log line in the current frame.
+inline void adLog(eng::Engine& engine, const std::string& line) { engine.log().write(engine.time().frame, line); }
+
+}  // namespace game

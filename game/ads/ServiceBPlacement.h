@@ -1,0 +1,27 @@
+// The steps that both interstitial placements of advertising service B share
+// (SecondaryInterstitial, SecondaryInterstitial2).
+#pragma once
+
+#include <memory>
+#include <string>
+
+#include "engine/platform/services/Services.h"
+
+namespace eng {
+class Engine;
+}
+
+namespace game::placementB {
+
+inline constexpr const char* startLine = "Start kar mikone";
+inline constexpr const char* showLine = "Namaysh ham kar";
+
+// Configures the service, prepares an interstitial for the placement in setting `placementKey`,
+// makes and registers a listener and returns it (the service keeps it alive as well).
+std::shared_ptr<eng::AdListenerB> setUp(eng::Engine& engine, const char* placementKey);
+// Shows the placement's interstitial when the service has it loaded.
+void show(eng::Engine& engine, const char* placementKey);
+// The error event's log line, with the placement id the service put into the error.
+void logError(eng::Engine& engine, const eng::AdErrorB& error);
+
+}  // namespace game::placementB
