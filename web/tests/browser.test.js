@@ -182,7 +182,7 @@ describe("the save", () => {
       let s = await t.until(page, "the main menu", (s) => s.screen === "Menu-qv" && s);
       assert.equal(s.prefs.PlayerMoney, 250);
       assert.ok(s.log.some((l) => l.includes("Preferences: ")), s.log.join("\n"));
-      const kept = await page.evaluate(() => [0, 1, 2].map((i) => localStorage.getItem(["tavernola.prefs", "tavernola.prefs.prev", "tavernola.prefs.damaged"][i])));
+      const kept = await page.evaluate(() => [0, 1, 2].map((i) => localStorage.getItem(["tavernola.prefs", "tavernola.prefs.prev", "tavernola.prefs.damaged-1"][i])));
       assert.equal(kept[1], good);
       assert.equal(kept[2], damaged);
       assert.ok(kept[0].startsWith("TAVPREFS 1 ") && kept[0] !== damaged, kept[0]);

@@ -9,7 +9,8 @@
 #include <cstring>
 
 #include "engine/audio/openal/OpenAlPlayer.h"
-#include "engine/render/gles/GlesRenderer.h"
+#include "engine/platform/web/LocalPrefStorage.h"
+#include "engine/render/gl/GlesRenderer.h"
 
 namespace eng {
 
@@ -81,7 +82,7 @@ WebPlatform::WebPlatform(const Config& config) {
         context_ = static_cast<int>(ctx);
     fitCanvas();
     if (context_ > 0) {
-        auto renderer = std::make_unique<gles::GlesRenderer>();
+        auto renderer = std::make_unique<gl::GlesRenderer>();
         if (renderer->init(error_)) {
             renderer->setAssetRoot(config.assetRoot);
             renderer->onMissingFile = [this](const std::string& f) { notes_.push_back("Missing picture: " + f); };
@@ -264,6 +265,8 @@ bool WebPlatform::openUrl(const std::string& url) {
 }
 
 void WebPlatform::keepScreenOn(bool on) { webKeepScreenOn(on ? 1 : 0); }
+
+std::shared_ptr<PrefStorage> WebPlatform::defaultPrefsStorage() { return std::make_shared<LocalPrefStorage>(); }
 
 void WebPlatform::loopThunk(void* self) {
     auto* p = static_cast<WebPlatform*>(self);

@@ -29,7 +29,7 @@
 
 namespace eng {
 
-namespace gles {
+namespace gl {
 class GlesRenderer;
 }
 namespace openal {
@@ -75,6 +75,8 @@ public:
     void quit() override {}
     // Asks the browser to keep the screen awake (where it offers a wake lock).
     void keepScreenOn(bool on) override;
+    // The save in the browser's local storage (LocalPrefStorage.h).
+    std::shared_ptr<PrefStorage> defaultPrefsStorage() override;
 
     // Hands the page's main loop to `frame`, called once per animation frame while the page is
     // shown. Returns at once; the browser keeps calling.
@@ -99,7 +101,7 @@ private:
 
     void draw(const DrawList& list);
 
-    std::unique_ptr<gles::GlesRenderer> renderer_;
+    std::unique_ptr<gl::GlesRenderer> renderer_;
     std::unique_ptr<openal::OpenAlPlayer> audio_;
     std::vector<std::string> notes_;
     std::string error_;
