@@ -2,7 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
-#include <sstream>
+#include <cstdlib>
 
 #include "engine/Engine.h"
 #include "engine/core/Format.h"
@@ -12,11 +12,15 @@ namespace eng {
 namespace {
 
 bool toNumber(const std::string& s, double& out) {
-    if (s.empty()) return false;
-    std::istringstream is(s);
-    is >> out;
-    return is && is.peek() == EOF && std::isfinite(out);
+    // Decimal numbers only (no hexadecimal, "inf" or "nan"), the whole word read.
+    if (s.empty() || s.find_first_not_of("0123456789+-.eE") != std::string::npos) return false;
+    char* end = nullptr;
+    out = std::strtod(s.c_str(), &end);
+    return end == s.c_str() + s.size() && std::isfinite(out);
 }
+
+// Whitespace as the C locale has it.
+bool isSpace(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\v' || c == '\f' || c == '\r'; }
 
 bool toInteger(const std::string& s, long long& out, long long lo, long long hi) {
     if (s.empty() || s.size() > 12) return false;
@@ -33,18 +37,23 @@ bool toInteger(const std::string& s, long long& out, long long lo, long long hi)
 
 InputScript InputScript::parse(const std::string& text, const std::string& fileName) {
     InputScript script;
-    std::istringstream lines(text);
-    std::string line;
     int lineNo = 0;
-    while (std::getline(lines, line)) {
+    for (size_t start = 0; start < text.size();) {
+        const size_t end = std::min(text.find('\n', start), text.size());
+        std::string line = text.substr(start, end - start);
+        start = end + 1;
         ++lineNo;
         auto fail = [&](const std::string& msg) {
             throw EngineError(fileName + ":" + std::to_string(lineNo) + ": " + msg);
         };
         if (auto hash = line.find('#'); hash != std::string::npos) line.resize(hash);
-        std::istringstream words(line);
         std::vector<std::string> w;
-        for (std::string s; words >> s;) w.push_back(s);
+        for (size_t i = 0; i < line.size();) {
+            while (i < line.size() && isSpace(line[i])) ++i;
+            const size_t from = i;
+            while (i < line.size() && !isSpace(line[i])) ++i;
+            if (i > from) w.push_back(line.substr(from, i - from));
+        }
         if (w.empty()) continue;
         if (w.size() < 2) fail("expected FRAME COMMAND ARGS");
         long long frame = 0;

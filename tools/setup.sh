@@ -4,14 +4,19 @@
 #   ./tools/setup.sh --window   that, and what the window build and its tests need (GLFW, GLES,
 #                               EGL, OpenAL, Xvfb for the window tests; its art, sound and font
 #                               built from assets/ with -DTAVERNOLA_ASSETS=ON)
+#   ./tools/setup.sh --web      that, and what the browser build and its tests need (Emscripten,
+#                               which brings node, Chromium, npm, pngquant for the page's pictures)
 # Extra packages may be named as arguments (CI adds clang).
 set -eu
 PACKAGES="cmake make g++ nlohmann-json3-dev libgtest-dev libgmock-dev libbenchmark-dev clang libclang-rt-14-dev"
-WINDOW_PACKAGES="librsvg2-bin fonts-comfortaa libstb-dev libglfw3-dev libgles-dev libegl-dev libopenal-dev xvfb xauth"
+WINDOW_PACKAGES="pkg-config librsvg2-bin fonts-comfortaa libstb-dev libglfw3-dev libgles-dev libegl-dev libopenal-dev xvfb xauth"
+WEB_PACKAGES="$WINDOW_PACKAGES emscripten chromium pngquant"
+web=""
 for arg in "$@"; do
   case "$arg" in
     --window) PACKAGES="$PACKAGES $WINDOW_PACKAGES" ;;
-    -*) echo "setup: unknown option $arg (only --window)" >&2; exit 2 ;;
+    --web) PACKAGES="$PACKAGES $WEB_PACKAGES"; web=1 ;;
+    -*) echo "setup: unknown option $arg (--window, --web)" >&2; exit 2 ;;
     *) PACKAGES="$PACKAGES $arg" ;;
   esac
 done
@@ -19,6 +24,8 @@ missing=""
 for p in $PACKAGES; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing="$missing $p"
 done
+# A node from elsewhere may bring its own npm; Debian's would conflict with it.
+if [ -n "$web" ] && ! command -v npm >/dev/null 2>&1; then missing="$missing npm"; fi
 [ -z "$missing" ] && exit 0
 if [ "$(id -u)" -eq 0 ]; then SUDO=""; else SUDO="sudo"; fi
 echo "setup: installing$missing"

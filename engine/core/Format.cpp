@@ -2,7 +2,9 @@
 
 #include <charconv>
 #include <cmath>
+#include <cstdio>
 #include <cstdlib>
+#include <version>
 
 namespace eng {
 
@@ -19,11 +21,111 @@ std::string formatReal(double v) {
     const float f = static_cast<float>(v);
     if (std::isnan(f)) return "NaN";
     if (std::isinf(f)) return f > 0 ? "Infinity" : "-Infinity";
+#if defined(__cpp_lib_to_chars)
     char buf[64];
     auto res = std::to_chars(buf, buf + sizeof buf, f);
     std::string s(buf, res.ptr);
+#else
+    std::string s = shortestFloatText(f);
+#endif
     if (s == "-0") s = "0";
     return s;
+}
+
+namespace {
+
+// Significant digits (no leading or trailing zeros) and the decimal exponent of the first one:
+// value = 0.D1D2... x 10^(exp + 1), i.e. D1.D2... x 10^exp.
+struct Decimal {
+    std::string digits;
+    int exp = 0;
+};
+
+// `f` rounded to `precision` significant digits (correctly rounded by the C library).
+Decimal roundedDigits(float f, int precision) {
+    char buf[48];
+    std::snprintf(buf, sizeof buf, "%.*e", precision - 1, static_cast<double>(std::fabs(f)));
+    Decimal d;
+    const char* p = buf;
+    for (; *p && *p != 'e'; ++p)
+        if (*p >= '0' && *p <= '9') d.digits += *p;
+    d.exp = std::atoi(p + 1);
+    return d;
+}
+
+// The decimal one unit of the last digit above (`up`) or below `d`, same digit count where it can.
+Decimal neighbour(Decimal d, bool up) {
+    std::string& s = d.digits;
+    int i = static_cast<int>(s.size()) - 1;
+    if (up) {
+        while (i >= 0 && s[i] == '9') s[i--] = '0';
+        if (i < 0) {
+            s.insert(s.begin(), '1');
+            s.pop_back();
+            ++d.exp;
+        } else {
+            ++s[i];
+        }
+    } else {
+        while (i >= 0 && s[i] == '0') s[i--] = '9';
+        if (i < 0) return Decimal{};  // was zero
+        --s[i];
+        if (s[0] == '0') {
+            // 1000 -> 0999: one digit fewer, an order of magnitude lower; keep the count with a 9.
+            s.erase(s.begin());
+            s.push_back('9');
+            --d.exp;
+        }
+    }
+    return d;
+}
+
+std::string scientific(const Decimal& d) {
+    std::string s = d.digits.substr(0, 1);
+    if (d.digits.size() > 1) s += "." + d.digits.substr(1);
+    char e[16];
+    std::snprintf(e, sizeof e, "e%c%02d", d.exp < 0 ? '-' : '+', std::abs(d.exp));
+    return s + e;
+}
+
+std::string fixed(const Decimal& d) {
+    const int n = static_cast<int>(d.digits.size());
+    if (d.exp >= n - 1) return d.digits + std::string(static_cast<size_t>(d.exp - n + 1), '0');
+    if (d.exp >= 0) return d.digits.substr(0, static_cast<size_t>(d.exp + 1)) + "." + d.digits.substr(static_cast<size_t>(d.exp + 1));
+    return "0." + std::string(static_cast<size_t>(-d.exp - 1), '0') + d.digits;
+}
+
+
+}  // namespace
+
+std::string shortestFloatText(float f) {
+    if (std::isnan(f)) return "nan";
+    if (std::isinf(f)) return f > 0 ? "inf" : "-inf";
+    const std::string sign = std::signbit(f) ? "-" : "";
+    if (f == 0) return sign + "0";
+    const float mag = std::fabs(f);
+    // The fewest digits that read back as the same float. The correctly rounded text is the
+    // nearest of its length (ties to even, as the library breaks them); when it does not read back,
+    // a neighbour still can at a power of two, where the gap below is half the gap above.
+    Decimal best;
+    for (int precision = 1; precision <= 9 && best.digits.empty(); ++precision) {
+        const Decimal r = roundedDigits(mag, precision);
+        for (const Decimal& c : {r, neighbour(r, false), neighbour(r, true)})
+            if (!c.digits.empty() && std::strtof(scientific(c).c_str(), nullptr) == mag) {
+                best = c;
+                break;
+            }
+    }
+    while (best.digits.size() > 1 && best.digits.back() == '0') best.digits.pop_back();
+    // Plain or scientific, whichever is shorter; plain when both are as long. A plain text padded
+    // with zeros is as long as any other of its length, so the nearest one is shown: the float's
+    // exact integer value (a float whose shortest text is an integer is that integer).
+    const std::string plain = fixed(best), sci = scientific(best);
+    if (sci.size() < plain.size()) return sign + sci;
+    if (best.exp < static_cast<int>(best.digits.size()) - 1) return sign + plain;
+    char exact[64];
+    std::snprintf(exact, sizeof exact, "%.0f", static_cast<double>(mag));
+    return sign + exact;
 }
 
 int roundHalfEven(double v) {

@@ -11,6 +11,9 @@ namespace eng {
 std::string zeroPad2(int v);
 // The shortest text that reads back as the same single-precision value (30, 0.99, 1.5, -0.25).
 std::string formatReal(double v);
+// The same text as std::to_chars(float) gives in its shortest form, made with the C library only:
+// what formatReal uses where the C++ library has no floating-point to_chars (the web toolchain).
+std::string shortestFloatText(float f);
 // Rounds to the nearest integer, halves to the even neighbour (2.5 -> 2, 3.5 -> 4, -2.5 -> -2).
 int roundHalfEven(double v);
 // A label and an integer ("$", 25 -> "$25"; "x", 3 -> "x3"). Prefer it to "literal" +

@@ -6,9 +6,8 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cstdio>
 #include <filesystem>
-#include <fstream>
-#include <sstream>
 
 #include "engine/Engine.h"
 #include "engine/core/Format.h"
@@ -32,10 +31,14 @@ bool safeName(const std::string& n) {
 // An asset file path must stay inside the asset root.
 bool safeAssetPath(const std::string& p) {
     if (p.empty() || p.front() == '/' || p.find('\\') != std::string::npos) return false;
-    std::stringstream ss(p);
-    std::string part;
-    while (std::getline(ss, part, '/'))
+    // Every part between slashes is a plain name: none empty, none "..". (One trailing slash is
+    // let through, as it always was.)
+    for (size_t start = 0; start < p.size();) {
+        const size_t end = std::min(p.find('/', start), p.size());
+        const std::string part = p.substr(start, end - start);
         if (part == ".." || part.empty()) return false;
+        start = end + 1;
+    }
     return true;
 }
 

@@ -2,7 +2,6 @@
 
 #include <functional>
 #include <initializer_list>
-#include <sstream>
 #include <vector>
 
 #include "engine/Engine.h"
@@ -92,12 +91,12 @@ std::string checkAdSettings(const std::map<std::string, std::string>& settings) 
         {bazaarDeveloperId, twelveDigits, "12 decimal digits, not starting with 0"},
         {myketDeveloperId, myketId, "1 to 64 of the characters A-Z a-z 0-9 . _ -"},
     };
-    // Messages through a stream: chains of string + char* trip a false array-bounds warning of
-    // g++ 12 at -O2.
+    // Messages appended part by part: chains of string + char* trip a false array-bounds warning
+    // of g++ 12 at -O2 (and a stream would bring iostreams into the browser build).
     auto line = [](std::initializer_list<const char*> parts) {
-        std::ostringstream out;
-        for (const char* p : parts) out << p;
-        return out.str();
+        std::string out;
+        for (const char* p : parts) out.append(p);
+        return out;
     };
     for (const Rule& r : rules) {
         auto it = settings.find(r.key);

@@ -14,6 +14,12 @@
 namespace testing_support {
 
 ProcessResult runTavernola(const std::vector<std::string>& args) {
+    std::vector<std::string> argv = {TAVERNOLA_BINARY};
+    argv.insert(argv.end(), args.begin(), args.end());
+    return runProgram(argv);
+}
+
+ProcessResult runProgram(const std::vector<std::string>& args) {
     int out[2], err[2];
     if (pipe(out) != 0 || pipe(err) != 0) throw std::runtime_error("pipe failed");
     const pid_t pid = fork();
@@ -26,12 +32,10 @@ ProcessResult runTavernola(const std::vector<std::string>& args) {
         close(out[1]);
         close(err[1]);
         std::vector<char*> argv;
-        std::string bin = TAVERNOLA_BINARY;
-        argv.push_back(bin.data());
         std::vector<std::string> copy = args;
         for (auto& a : copy) argv.push_back(a.data());
         argv.push_back(nullptr);
-        execv(bin.c_str(), argv.data());
+        execv(copy[0].c_str(), argv.data());
         _exit(127);
     }
     close(out[1]);

@@ -12,7 +12,9 @@ struct ProcessResult {
     std::string out, err;
 };
 
-// Runs the built game binary with these arguments (no shell involved).
+// Runs `argv[0]` with the rest of `argv` as its arguments (no shell involved).
+ProcessResult runProgram(const std::vector<std::string>& argv);
+// Runs the built game binary with these arguments.
 ProcessResult runTavernola(const std::vector<std::string>& args);
 
 // A fresh empty folder under the system temp folder, removed by the caller if it likes.

@@ -5,8 +5,7 @@
 
 #include <algorithm>
 #include <cstring>
-#include <fstream>
-#include <iterator>
+#include <cstdio>
 
 namespace eng::openal {
 
@@ -132,12 +131,19 @@ unsigned OpenAlPlayer::buffer(const std::string& file) {
     auto it = buffers_.find(file);
     if (it != buffers_.end()) return it->second;
     const std::string path = assetRoot_.empty() ? file : assetRoot_ + "/" + file;
-    std::ifstream in(path, std::ios::binary);
-    const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    // C stdio rather than streams: the browser build then links no iostreams.
+    std::string bytes;
+    bool readFailed = false;
+    if (std::FILE* f = std::fopen(path.c_str(), "rb")) {
+        char buf[16384];
+        for (size_t n; (n = std::fread(buf, 1, sizeof buf, f)) > 0;) bytes.append(buf, n);
+        readFailed = std::ferror(f) != 0;
+        std::fclose(f);
+    }
     Pcm pcm;
     std::string error;
     unsigned id = 0;
-    if (!in.good() && !in.eof()) error = "cannot be read";
+    if (readFailed) error = "cannot be read";
     else if (bytes.empty()) error = "missing or empty";
     else if (readWav(bytes, pcm, error) && pcm.channels > 2) error = "more than two channels";
     if (error.empty() && !pcm.samples.empty()) {

@@ -1,7 +1,8 @@
 #include "engine/platform/services/LocalServices.h"
 
+#include <algorithm>
+
 #include <cmath>
-#include <sstream>
 
 #include "engine/Engine.h"
 #include "engine/scene/ContentLoader.h"
@@ -26,8 +27,11 @@ const char* kTestSwitch = " (switched on for tests)";
 
 std::optional<LocalFailures> parseLocalFailures(const std::string& text) {
     LocalFailures f;
-    std::stringstream in(text);
-    for (std::string word; std::getline(in, word, ',');) {
+    // Words between commas, as getline would give them (a trailing comma adds no empty word).
+    for (size_t start = 0; start < text.size();) {
+        const size_t end = std::min(text.find(',', start), text.size());
+        const std::string word = text.substr(start, end - start);
+        start = end + 1;
         if (word == "init") f.init = true;
         else if (word == "nofill") f.nofill = true;
         else if (word == "show") f.show = true;

@@ -5,8 +5,6 @@
 
 #include <algorithm>
 #include <cstdio>
-#include <fstream>
-#include <iterator>
 
 #include "engine/render/gl/GlyphAtlas.h"
 
@@ -242,9 +240,14 @@ void GlesRenderer::buildMeshes() {
 }
 
 bool GlesRenderer::loadFont(const std::string& file, std::string& error) {
-    std::ifstream in(file, std::ios::binary);
-    std::vector<std::uint8_t> data((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    if (!in.good() && !in.eof()) data.clear();
+    // C stdio rather than streams: the browser build then links no iostreams.
+    std::vector<std::uint8_t> data;
+    if (std::FILE* f = std::fopen(file.c_str(), "rb")) {
+        std::uint8_t buf[16384];
+        for (size_t n; (n = std::fread(buf, 1, sizeof buf, f)) > 0;) data.insert(data.end(), buf, buf + n);
+        if (std::ferror(f)) data.clear();
+        std::fclose(f);
+    }
     if (data.empty() || !atlas_->load(std::move(data))) {
         error = file + ": not a readable font";
         return false;

@@ -1,0 +1,223 @@
+// The web build in a real browser on a phone-like screen (touch, device pixel ratio 3): played by
+// touch from the main menu, the save kept across reloads and visits, and what the player sees.
+"use strict";
+const { test, describe, before, after } = require("node:test");
+const assert = require("node:assert/strict");
+const fs = require("fs");
+const os = require("os");
+const path = require("path");
+const t = require("./support.js");
+
+let served;
+before(async () => { served = await t.startServer(); });
+after(() => served && served.server.close());
+
+// Serves customers in arrival order until `done` says so.
+async function serveUntil(page, finger, done, timeout) {
+  const recipes = t.recipes();
+  const handled = new Set();
+  const end = Date.now() + timeout;
+  for (;;) {
+    const s = await t.state(page);
+    if (done(s)) return s;
+    assert.ok(Date.now() < end, "the shift did not get there in time");
+    const next = t.customers(s).find((c) => !handled.has(c.name) && s.objects[c.name]);
+    if (!next) {
+      await page.waitForTimeout(200);
+      continue;
+    }
+    handled.add(next.name);
+    await t.serve(page, finger, next, recipes[next.product]);
+  }
+}
+
+// From the main menu into a freeplay shift, by touch (where the page is not in one already).
+async function freeplay(page, finger) {
+  if ((await t.state(page)).screen === "Game-qv") return t.state(page);
+  await t.until(page, "the main menu", (s) => s.screen === "Menu-qv");
+  await finger.tap(await t.at(page, "Button-01"));
+  return t.until(page, "the shift", (s) => s.screen === "Game-qv" && s);
+}
+
+const logHas = (s, text) => s.log.some((l) => l.endsWith("\t" + text) || l.includes("\t" + text));
+
+describe("a shift played by touch", () => {
+  let browser, context, page, errors;
+  before(async () => {
+    browser = await t.launch();
+    context = await browser.newContext(t.phone);
+    page = await context.newPage();
+    errors = t.watchErrors(page);
+    await t.openGame(page, served.url);
+  });
+  after(async () => browser && browser.close());
+
+  test("freeplay from the main menu; one customer served in full is paid", async () => {
+    const finger = await t.Finger.on(page);
+    const shift = await freeplay(page, finger);
+    assert.equal(shift.statics["MainGameController.gameMode"], "FREEPLAY");
+    const s = await serveUntil(page, finger, (s) => logHas(s, "FinalMoney: "), 60000);
+    assert.ok(logHas(s, "Order is correct."), s.log.join("\n"));
+    assert.ok(!logHas(s, "Order is not correct."));
+    const paid = Number(s.log.find((l) => l.includes("\tFinalMoney: ")).split("FinalMoney: ")[1]);
+    assert.ok(paid > 0);
+    assert.equal(s.statics["MainGameController.totalMoneyMade"], paid);
+    // A screenshot of the shift on the phone, beside the build (web/shift-phone.png is one kept).
+    await page.screenshot({ path: path.join(t.buildDir, "shift-phone.png") });
+  });
+
+  test("the canvas is drawn sharp, follows a resize and keeps the kitchen in view", async () => {
+    await freeplay(page, await t.Finger.on(page));
+    const shown = await t.picture(page);
+    assert.ok(shown.colours >= 8 && shown.commonest < 0.6, JSON.stringify(shown));
+    let s = await t.state(page);
+    assert.deepEqual(s.canvas, [844 * 3, 390 * 3]);
+
+    for (const size of [{ width: 740, height: 360 }, { width: 915, height: 412 }]) {
+      await page.setViewportSize(size);
+      s = await t.until(page, "the canvas to follow", (s) => s.canvas[0] === size.width * 3 && s.canvas[1] === size.height * 3 && s);
+      for (const name of ["ServingPlate", "Grill", "TrashBin", "CoffeeMaker", "Dispenser-BunBottom", "Dispenser-Soda"]) {
+        const [x, y] = s.objects[name];
+        assert.ok(x > 0 && x < size.width && y > 0 && y < size.height, `${name} at ${x},${y} in ${size.width}x${size.height}`);
+      }
+      const p = await t.picture(page);
+      assert.equal(p.width, size.width * 3);
+      assert.ok(p.colours >= 8 && p.commonest < 0.6, JSON.stringify(p));
+    }
+
+    // Held upright, the page says to turn the phone; the game goes on underneath.
+    await page.setViewportSize(t.upright);
+    await page.waitForFunction(() => getComputedStyle(document.getElementById("turn")).display !== "none");
+    await page.setViewportSize(t.phone.viewport);
+    assert.deepEqual(errors, []);
+  });
+
+  test("a hidden page stops the shift and a shown one goes on from where it was", async () => {
+    const cdp = await context.newCDPSession(page);
+    const before = await t.state(page);
+    await cdp.send("Emulation.setFocusEmulationEnabled", { enabled: false });
+    await page.evaluate(() => {
+      Object.defineProperty(document, "hidden", { configurable: true, get: () => true });
+      Object.defineProperty(document, "visibilityState", { configurable: true, get: () => "hidden" });
+      document.dispatchEvent(new Event("visibilitychange"));
+    });
+    const stopped = await t.state(page);
+    await page.waitForTimeout(1500);
+    const later = await t.state(page);
+    assert.equal(later.frame, stopped.frame);
+    await page.evaluate(() => {
+      Object.defineProperty(document, "hidden", { configurable: true, get: () => false });
+      Object.defineProperty(document, "visibilityState", { configurable: true, get: () => "visible" });
+      document.dispatchEvent(new Event("visibilitychange"));
+    });
+    const resumed = await t.until(page, "frames again", (s) => s.frame > later.frame + 5 && s);
+    assert.ok(resumed.frame > before.frame);
+    assert.deepEqual(errors, []);
+  });
+});
+
+describe("the save", () => {
+  test("coins won in a career shift survive a reload and a new visit in the same profile", async () => {
+    const profile = fs.mkdtempSync(path.join(os.tmpdir(), "tavernola-profile-"));
+    try {
+      let context = await t.launchProfile(profile);
+      let page = context.pages()[0] || (await context.newPage());
+      const errors = t.watchErrors(page);
+      await t.openGame(page, served.url);
+      const finger = await t.Finger.on(page);
+      await t.until(page, "the main menu", (s) => s.screen === "Menu-qv");
+      assert.equal((await t.state(page)).prefs.PlayerMoney, undefined);
+      await finger.tap(await t.at(page, "Button-02"));
+      await t.until(page, "the career map", (s) => s.screen === "LevelSelection-qv");
+      await finger.tap(await t.at(page, "Level-1"));
+      const shift = await t.until(page, "the career shift", (s) => s.screen === "Game-qv" && s);
+      assert.equal(shift.statics["MainGameController.gameMode"], "CAREER");
+      const prize = shift.prefs.careerPrize;
+      assert.ok(prize > 0);
+      const won = await serveUntil(page, finger, (s) => logHas(s, "Wow, You beat the level! :)"), 150000);
+      assert.equal(won.prefs.PlayerMoney, prize);
+      assert.deepEqual(errors, []);
+
+      // Straight away: the tab reloaded, then the browser closed and opened again.
+      await page.reload();
+      await t.openGame(page, served.url);
+      let s = await t.until(page, "the main menu", (s) => s.screen === "Menu-qv" && s);
+      assert.equal(s.prefs.PlayerMoney, prize);
+      await context.close();
+
+      context = await t.launchProfile(profile);
+      page = context.pages()[0] || (await context.newPage());
+      await t.openGame(page, served.url);
+      s = await t.until(page, "the main menu", (s) => s.screen === "Menu-qv" && s);
+      assert.equal(s.prefs.PlayerMoney, prize);
+      assert.equal(s.prefs.userLevelAdvance, 1);
+      await context.close();
+    } finally {
+      fs.rmSync(profile, { recursive: true, force: true });
+    }
+  });
+
+  test("a damaged newest save falls back to the one before, which stays as it was", async () => {
+    const crc32 = (text) => {
+      let c = 0xffffffff;
+      for (const byte of Buffer.from(text, "latin1")) {
+        c ^= byte;
+        for (let k = 0; k < 8; ++k) c = c & 1 ? (c >>> 1) ^ 0xedb88320 : c >>> 1;
+      }
+      return ((c ^ 0xffffffff) >>> 0).toString(16).padStart(8, "0");
+    };
+    const body = "i\tPlayerMoney\t250\n";
+    const good = `TAVPREFS 1 ${crc32(body)} ${body.length}\n${body}`;
+    const damaged = "TAVPREFS 1 00000000 12\ni\tPlayerMo";
+    const browser = await t.launch();
+    try {
+      const context = await browser.newContext(t.phone);
+      const page = await context.newPage();
+      await page.goto(served.url);
+      await page.evaluate(([g, d]) => {
+        localStorage.setItem("tavernola.prefs", d);
+        localStorage.setItem("tavernola.prefs.prev", g);
+      }, [good, damaged]);
+      await t.openGame(page, served.url);
+      let s = await t.until(page, "the main menu", (s) => s.screen === "Menu-qv" && s);
+      assert.equal(s.prefs.PlayerMoney, 250);
+      assert.ok(s.log.some((l) => l.includes("Preferences: ")), s.log.join("\n"));
+      const kept = await page.evaluate(() => [0, 1, 2].map((i) => localStorage.getItem(["tavernola.prefs", "tavernola.prefs.prev", "tavernola.prefs.damaged-1"][i])));
+      assert.equal(kept[1], good);
+      assert.equal(kept[2], damaged);
+      assert.ok(kept[0].startsWith("TAVPREFS 1 ") && kept[0] !== damaged, kept[0]);
+
+      // The next visit reads the healthy newest file without a word.
+      await page.reload();
+      await t.openGame(page, served.url);
+      s = await t.until(page, "the main menu", (s) => s.screen === "Menu-qv" && s);
+      assert.equal(s.prefs.PlayerMoney, 250);
+      assert.ok(!s.log.some((l) => l.includes("Preferences: ")), s.log.join("\n"));
+    } finally {
+      await browser.close();
+    }
+  });
+});
+
+describe("the page", () => {
+  test("without WebGL 2 it says so plainly and loads nothing", async () => {
+    const browser = await t.launch();
+    try {
+      const page = await (await browser.newContext(t.phone)).newPage();
+      await page.addInitScript(() => {
+        const get = HTMLCanvasElement.prototype.getContext;
+        HTMLCanvasElement.prototype.getContext = function (kind, ...rest) {
+          return kind === "webgl2" ? null : get.call(this, kind, ...rest);
+        };
+      });
+      const requests = [];
+      page.on("request", (r) => requests.push(r.url()));
+      await page.goto(served.url);
+      await page.waitForSelector("#problem", { state: "visible" });
+      assert.match(await page.textContent("#problem-text"), /needs WebGL 2/);
+      assert.ok(!requests.some((u) => u.endsWith(".wasm") || u.endsWith(".data")));
+    } finally {
+      await browser.close();
+    }
+  });
+});
