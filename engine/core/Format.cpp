@@ -82,7 +82,10 @@ Decimal neighbour(Decimal d, bool up) {
 
 std::string scientific(const Decimal& d) {
     std::string s = d.digits.substr(0, 1);
-    if (d.digits.size() > 1) s += "." + d.digits.substr(1);
+    if (d.digits.size() > 1) {
+        s += '.';
+        s += d.digits.substr(1);
+    }
     char e[16];
     std::snprintf(e, sizeof e, "e%c%02d", d.exp < 0 ? '-' : '+', std::abs(d.exp));
     return s + e;
@@ -92,7 +95,9 @@ std::string fixed(const Decimal& d) {
     const int n = static_cast<int>(d.digits.size());
     if (d.exp >= n - 1) return d.digits + std::string(static_cast<size_t>(d.exp - n + 1), '0');
     if (d.exp >= 0) return d.digits.substr(0, static_cast<size_t>(d.exp + 1)) + "." + d.digits.substr(static_cast<size_t>(d.exp + 1));
-    return "0." + std::string(static_cast<size_t>(-d.exp - 1), '0') + d.digits;
+    std::string out = "0.";
+    out.append(static_cast<size_t>(-d.exp - 1), '0');
+    return out + d.digits;
 }
 
 
