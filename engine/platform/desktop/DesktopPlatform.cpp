@@ -13,6 +13,7 @@
 #include <thread>
 
 #include "engine/audio/openal/OpenAlPlayer.h"
+#include "engine/core/Format.h"
 #include "engine/prefs/FilePrefStorage.h"
 #include "engine/render/DrawList.h"
 #include "engine/render/gl/GlesRenderer.h"
@@ -29,7 +30,7 @@ using Clock = std::chrono::steady_clock;
 std::string keyName(int key) {
     if (key >= GLFW_KEY_A && key <= GLFW_KEY_Z) return std::string(1, char('A' + (key - GLFW_KEY_A)));
     if (key >= GLFW_KEY_0 && key <= GLFW_KEY_9) return std::string(1, char('0' + (key - GLFW_KEY_0)));
-    if (key >= GLFW_KEY_F1 && key <= GLFW_KEY_F12) return "F" + std::to_string(key - GLFW_KEY_F1 + 1);
+    if (key >= GLFW_KEY_F1 && key <= GLFW_KEY_F12) return prefixed("F", key - GLFW_KEY_F1 + 1);
     switch (key) {
         case GLFW_KEY_ESCAPE: return "Escape";
         case GLFW_KEY_SPACE: return "Space";
