@@ -236,26 +236,7 @@ TEST(KitchenOrders, OfTwoCloseCustomersTheOneFoundLastIsServed) {
 // Two minutes of freeplay: every customer that can still be served in time gets its order.
 TEST(KitchenShift, TwoMinutesOfFreeplayServeSeveralCustomersInFull) {
     const long long frames = 6000;
-    const auto recipes = productIngredients();
-    Kitchen k;
-    long long free = 0;
-    std::set<std::string> considered;
-    // Plan one customer at a time and run again: what is planned later never changes who came
-    // before, so each run shows the next customer as the final run will see it.
-    for (bool planned = true; planned && free < frames - 400;) {
-        planned = false;
-        for (const auto& c : customers(run({k.script.text, frames}))) {
-            if (!considered.insert(c.name).second) continue;
-            Kitchen trial = k;
-            const long long end = trial.serve(c, recipes.at(c.product), std::max(free, c.arrived + 2));
-            // Its patience starts only once seated, so this leaves a margin.
-            if (end > c.arrived + static_cast<long long>(c.patience * 50) || end > frames - 20) continue;
-            k = trial;
-            free = end;
-            planned = true;
-            break;
-        }
-    }
+    const Kitchen k = planServedShift(frames);
     Outcome o = run({k.script.text, frames});
     auto paid = o.lines("FinalMoney: ");
     EXPECT_GE(paid.size(), 5u);

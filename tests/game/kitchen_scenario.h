@@ -254,4 +254,29 @@ private:
     long long lastCoffee_ = -100, lastSoda_ = -100;
 };
 
+// A freeplay shift of `frames` frames that serves every customer it can still serve in time.
+// Customers are planned one at a time, each followed by a new run: what is planned later never
+// changes who came before, so each run shows the next customer as the final run will see it.
+inline Kitchen planServedShift(long long frames) {
+    const auto recipes = productIngredients();
+    Kitchen k;
+    long long free = 0;
+    std::set<std::string> considered;
+    for (bool planned = true; planned && free < frames - 400;) {
+        planned = false;
+        for (const auto& c : customers(run({k.script.text, frames}))) {
+            if (!considered.insert(c.name).second) continue;
+            Kitchen trial = k;
+            const long long end = trial.serve(c, recipes.at(c.product), std::max(free, c.arrived + 2));
+            // Its patience starts only once seated, so this leaves a margin.
+            if (end > c.arrived + static_cast<long long>(c.patience * 50) || end > frames - 20) continue;
+            k = trial;
+            free = end;
+            planned = true;
+            break;
+        }
+    }
+    return k;
+}
+
 }  // namespace kitchen_test

@@ -65,23 +65,7 @@ protected:
 // the grill and the coffee machine; the log must show the money made.
 TEST_F(WebToolchain, ServedShiftGivesTheSameLogAndDump) {
     const long long frames = 3000;
-    const auto recipes = productIngredients();
-    Kitchen k;
-    long long free = 0;
-    std::set<std::string> considered;
-    for (bool planned = true; planned && free < frames - 400;) {
-        planned = false;
-        for (const auto& c : customers(run({k.script.text, frames}))) {
-            if (!considered.insert(c.name).second) continue;
-            Kitchen trial = k;
-            const long long end = trial.serve(c, recipes.at(c.product), std::max(free, c.arrived + 2));
-            if (end > c.arrived + static_cast<long long>(c.patience * 50) || end > frames - 20) continue;
-            k = trial;
-            free = end;
-            planned = true;
-            break;
-        }
-    }
+    const Kitchen k = planServedShift(frames);
     const std::string dir = testing_support::makeTempDir("web-toolchain-input");
     const std::string input = testing_support::writeFile(dir + "/input.txt", k.script.text);
     const Files native = expectSameOnBoth({"--headless", "--screen", "Game-qv", "--content", contentDir(), "--seed", "3",
