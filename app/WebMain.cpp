@@ -59,7 +59,8 @@ struct WebGame {
         engine->random().reseed(3);
 #endif
         eng::PrefStatus status;
-        engine->setPrefs(eng::PrefStore::open(platform.defaultPrefsStorage(), &status));
+        engine->setPrefs(eng::PrefStore::open(platform.defaultPrefsStorage(), &status,
+                                              [this](const std::string& key) { return key == kMutedKey || registry.isOwnPrefKey(key); }));
         if (!status.message.empty()) {
             engine->log().write(0, "Preferences: " + status.message);
             std::fprintf(stderr, "tavernola: saved game: %s\n", status.message.c_str());

@@ -1,11 +1,13 @@
 #include "engine/scene/Registry.h"
 #include "game/Game.h"
+#include "game/common/Vocabulary.h"
 
 namespace game {
 
-// The shared vocabulary (Vocabulary.h) is names only: no components or statics to register yet.
+// The shared vocabulary (Vocabulary.h) is names only; its preference keys are the game's own, so
+// the store always keeps room for them.
 void registerCommon(eng::Registry& registry) {
-    (void)registry;
+    registry.addOwnPrefKeys(prefkey::isOwn);
 }
 
 }  // namespace game
