@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "engine/platform/services/LocalServices.h"
+#include "engine/services/LocalServices.h"
 #include "engine/scene/ContentLoader.h"
 
 namespace eng {

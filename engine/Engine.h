@@ -25,7 +25,7 @@
 #include "engine/core/Time.h"
 #include "engine/InputScript.h"
 #include "engine/platform/Platform.h"
-#include "engine/platform/services/Services.h"
+#include "engine/services/Services.h"
 #include "engine/prefs/PrefStore.h"
 #include "engine/scene/Registry.h"
 #include "engine/scene/Scene.h"

@@ -5,7 +5,7 @@
 #include <memory>
 #include <string>
 
-#include "engine/platform/services/Services.h"
+#include "engine/services/Services.h"
 
 namespace eng {
 class Engine;

@@ -1,4 +1,4 @@
-#include "engine/platform/services/LocalServices.h"
+#include "engine/services/LocalServices.h"
 
 #include <algorithm>
 

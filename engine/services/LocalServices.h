@@ -18,7 +18,7 @@
 #include <set>
 #include <string>
 
-#include "engine/platform/services/Services.h"
+#include "engine/services/Services.h"
 
 namespace eng {
 
