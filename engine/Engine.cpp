@@ -113,6 +113,8 @@ void Engine::step() {
     frame.masterVolume = masterVolume;
     if (platform_.drawsFrames()) {
         buildDrawList(scene_, platform_.screenSize(), *drawList_);
+        // While the save cannot be written the player sees so (the log has the reason).
+        if (prefsFailing()) addScreenNote(*drawList_, "Not saved");
         frame.drawList = drawList_.get();
     }
     platform_.present(frame);

@@ -63,4 +63,16 @@ TEST(WindowOutput, AScreenshotThatCannotBeWrittenIsAnErrorAndLeavesNoCutPicture)
     fs::remove_all(store);
 }
 
+TEST(WindowOutput, ClosingWithAChangeThatCouldNotBeSavedSaysSoAndFails) {
+    // The save's folder does not exist, so no commit can succeed: the run used to end with 0.
+    const std::string dir = testing_support::makeTempDir("window-unsaved");
+    const testing_support::ProcessResult r = testing_support::runTavernola(
+        {"--prefs", dir + "/gone/prefs.txt", "--pref", "PlayerMoney=250", "--frames", "20", "--screen", "Menu-qv"});
+    EXPECT_NE(r.status, 0);
+    EXPECT_EQ(std::count(r.err.begin(), r.err.end(), '\n'), 1) << r.err;
+    EXPECT_NE(r.err.find("not saved: "), std::string::npos) << r.err;
+    EXPECT_NE(r.out.find("Saving preferences failed"), std::string::npos) << r.out;
+    fs::remove_all(dir);
+}
+
 }  // namespace
