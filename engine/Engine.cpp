@@ -11,6 +11,10 @@ Engine::Engine(Platform& platform, Registry& registry, std::string contentDir)
     : platform_(platform), registry_(registry), scene_(*this) {
     content_ = std::make_unique<ContentLoader>(*this, contentDir, contentDir + "/../assets");
     services_ = makeLocalServices(*this);
+    content_->onBuilt = [this] {
+        layout_.reset();
+        layout_.apply(scene_, platform_.screenSize(), platform_.pixelRatio());
+    };
     // The game's checks of its settings: a wrong one refuses the start.
     for (const auto& check : registry_.settingsChecks()) {
         const std::string problem = check(content_->settings());
@@ -73,6 +77,8 @@ void Engine::step() {
     // 2. Input.
     events_.clear();
     platform_.pollEvents(events_);
+    // A new size takes effect before anything of this frame reads a position.
+    layout_.apply(scene_, platform_.screenSize(), platform_.pixelRatio());
     if (script_) script_->eventsFor(*this, time_.frame, events_);
     folder_.fold(events_, input_);
     services_.frame();
