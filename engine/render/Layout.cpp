@@ -58,6 +58,21 @@ void layOut(GameObject& o, Vec2 centre, Vec2 half, Vec2 designHalf, double cssPe
         const double grow = std::max({1.0, w > 0 ? a.minPx / w : 1.0, h > 0 ? a.minPx / h : 1.0});
         x.factor *= grow;
         y.factor *= grow;
+        if (grow > 1) {
+            // Grown about its centre, it may reach past an edge: move it back inside the view.
+            const double hw = w * grow / cssPerUnit / 2, hh = h * grow / cssPerUnit / 2;
+            Vec3 local{x.along * designPos.x + x.offset, y.along * designPos.y + y.offset, designPos.z};
+            Vec3 world = o.parent() ? o.parent()->worldMatrix().transformPoint(local) : local;
+            const double cx = o.collider()->center.x * designScale.x * px * x.factor, cy = o.collider()->center.y * designScale.y * py * y.factor;
+            const Vec3 before = world;
+            world.x = std::clamp(world.x + cx, centre.x - half.x + hw, std::max(centre.x - half.x + hw, centre.x + half.x - hw)) - cx;
+            world.y = std::clamp(world.y + cy, centre.y - half.y + hh, std::max(centre.y - half.y + hh, centre.y + half.y - hh)) - cy;
+            if (!(world == before)) {
+                const Vec3 moved = o.parent() ? o.parent()->worldToLocal().transformPoint(world) : world;
+                x.offset += moved.x - local.x;
+                y.offset += moved.y - local.y;
+            }
+        }
     }
     a.along = {x.along, y.along};
     a.offset = {x.offset, y.offset};

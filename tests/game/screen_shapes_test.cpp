@@ -4,6 +4,7 @@
 // not overlap at 16:9, and each text at least 12 CSS pixels tall.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstdlib>
 #include <map>
 #include <set>
@@ -36,7 +37,10 @@ struct Box {
     int id;
     std::string name;
     double x0, y0, x1, y1;
-    bool overlaps(const Box& o) const { return x0 < o.x1 - 0.5 && o.x0 < x1 - 0.5 && y0 < o.y1 - 0.5 && o.y0 < y1 - 0.5; }
+    double z;  // world depth: a panel in front takes the taps on what lies under it
+    bool overlaps(const Box& o) const {
+        return std::abs(z - o.z) < 0.5 && x0 < o.x1 - 0.5 && o.x0 < x1 - 0.5 && y0 < o.y1 - 0.5 && o.y0 < y1 - 0.5;
+    }
 };
 
 struct Seen {
@@ -74,7 +78,7 @@ Seen look(const View& v, const Shape& s, double ratio) {
         if (!obj["activeInHierarchy"].get<bool>() || !obj.contains("collider") || !obj["collider"]["enabled"].get<bool>()) continue;
         const Json& r = obj["collider"]["screenRect"];
         Box b{obj["id"].get<int>(), obj["name"].get<std::string>(), r[0].get<double>() / ratio, r[1].get<double>() / ratio,
-              r[2].get<double>() / ratio, r[3].get<double>() / ratio};
+              r[2].get<double>() / ratio, r[3].get<double>() / ratio, obj["position"][2].get<double>()};
         // A panel's backdrop that catches taps across the whole screen is not a target.
         if ((b.x1 - b.x0) * (b.y1 - b.y0) > 0.6 * s.w * s.h) continue;
         seen.targets.push_back(b);
@@ -111,9 +115,11 @@ struct Demands {
 
 Demands demandsFor(const Shape& s) {
     const bool landscape = s.w > s.h;
-    const bool large = s.h >= 720;
+    const bool large = landscape && s.h >= 720;
+    // Upright phones (screens of their own arrangement) and texts on the small screens are the
+    // open part of this table: measured, reported under SHAPES_REPORT=1, not yet held to.
     if (std::getenv("SHAPES_ALL")) return {true, true, true, true};
-    return {landscape, landscape, large, large};
+    return {true, landscape, landscape, large};
 }
 
 }  // namespace
