@@ -5,7 +5,10 @@
 #include <variant>
 
 #include "engine/core/Format.h"
+#include "engine/platform/Platform.h"
+#include "engine/render/DrawList.h"
 #include "engine/scene/Fields.h"
+#include "engine/scene/Registry.h"
 
 namespace app {
 

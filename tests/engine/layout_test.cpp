@@ -5,6 +5,7 @@
 #include <nlohmann/json.hpp>
 
 #include "engine/platform/headless/HeadlessPlatform.h"
+#include "engine/render/Layout.h"
 #include "tests/engine/EngineFixture.h"
 
 namespace enginetest {
