@@ -46,7 +46,9 @@ void layOut(GameObject& o, Vec2 centre, Vec2 half, Vec2 designHalf, double cssPe
         x = {k, centre.x * (1 - k), k};
         y = {k, centre.y * (1 - k), k};
     }
-    if (a.minPx > 0 && o.collider() && cssPerUnit > 0) {
+    // Upright screens are not grown: what is laid out side by side for 16:9 would grow into its
+    // neighbours there; they show the whole 16:9 arrangement, smaller.
+    if (a.minPx > 0 && o.collider() && cssPerUnit > 0 && half.x >= half.y) {
         // The collider's world size at its 16:9 scale: the parent's world scale times its own.
         double px = 1, py = 1;
         if (o.parent()) {

@@ -90,6 +90,10 @@ TEST_F(Layout, SmallScreensGrowTargetsToFingerSizeAndKeepThemOnScreen) {
         EXPECT_NEAR(at("Finger").y, -5 + 48.0 / 36 / 2, 1e-9);
         session.reset();
     }
+    // Upright, grown targets would reach into their neighbours: they keep their size.
+    startAt({360, 640});
+    session->run(1);
+    EXPECT_EQ(scale("Finger").y, 0.5);
 }
 
 TEST_F(Layout, AResizeLaysOutInItsOwnFrameAndKeepsWhatTheGameChanged) {
