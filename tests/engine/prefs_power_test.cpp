@@ -58,7 +58,7 @@ public:
             }
         }
         // A file's unsynced bytes are dropped, written, cut short or garbled.
-        for (Inode& f : inodes_) {
+        for (auto& [id, f] : inodes_) {
             if (f.data == f.durable) continue;
             std::string kept = f.durable;
             switch (rng() % 4) {
@@ -72,6 +72,11 @@ public:
             f.data = f.durable = kept;
         }
         names_ = durableNames_ = names;
+        // A file no name leads to is gone for good.
+        for (auto it = inodes_.begin(); it != inodes_.end();) {
+            const bool named = std::any_of(names.begin(), names.end(), [&](const auto& n) { return n.second == it->first; });
+            it = named ? std::next(it) : inodes_.erase(it);
+        }
         pending_.clear();
         fds_.clear();
         cutAt_ = -1;
@@ -91,9 +96,10 @@ public:
             step();
             if (it != names_.end() && (flags & O_EXCL)) return fail(EEXIST);
             if (it == names_.end()) {
-                inodes_.push_back({});
-                names_[p] = int(inodes_.size()) - 1;
-                pending_.push_back({DirOp::Set, p, "", int(inodes_.size()) - 1});
+                const int id = nextInode_++;
+                inodes_[id] = {};
+                names_[p] = id;
+                pending_.push_back({DirOp::Set, p, "", id});
             }
         } else if (it == names_.end()) {
             return fail(ENOENT);
@@ -226,11 +232,12 @@ private:
         *st = {};
         st->st_mode = inode < 0 ? S_IFDIR | 0755 : S_IFREG | 0644;
         st->st_ino = ino_t(inode + 2);
-        if (inode >= 0) st->st_size = off_t(inodes_[std::size_t(inode)].data.size());
+        if (inode >= 0) st->st_size = off_t(inodes_.at(inode).data.size());
         st->st_nlink = 1;
     }
 
-    std::vector<Inode> inodes_;
+    std::map<int, Inode> inodes_;
+    int nextInode_ = 0;
     std::map<std::string, int> names_, durableNames_;
     std::vector<DirOp> pending_;
     std::map<int, Fd> fds_;
