@@ -80,8 +80,8 @@ Session::Session(const Options& options, const RegisterTypes& registerTypes, std
     std::shared_ptr<eng::PrefStorage> storage = options_.prefsFile.empty()
         ? platform_->defaultPrefsStorage()
         : std::make_shared<eng::FilePrefStorage>(options_.prefsFile);
-    // The game's keys always fit, however full the store is of others; so does the window's mute.
-    registry_->addOwnPrefKeys([](const std::string& key) { return key == "SoundMuted"; });
+    // The game's keys always fit, however full the store is of others; so do the window's own.
+    registry_->addOwnPrefKeys([](const std::string& key) { return key == "SoundMuted" || key == "FullScreen"; });
     const eng::Registry& registry = *registry_;
     eng::PrefOwnKeys own = [&registry](const std::string& key) { return registry.isOwnPrefKey(key); };
     if (storage) {
