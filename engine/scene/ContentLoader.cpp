@@ -1,12 +1,6 @@
 #include "engine/scene/ContentLoader.h"
 
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include <algorithm>
-#include <cerrno>
-#include <cstdio>
 #include <filesystem>
 
 #include "engine/core/Error.h"
@@ -57,68 +51,6 @@ std::string shortPath(const std::string& dir, const std::string& path) {
 }
 
 }  // namespace
-
-std::string readFile(const std::string& path, std::size_t maxBytes) {
-    // Non-blocking, so that opening a FIFO returns at once; the descriptor is then checked to be
-    // a regular file, so no device, FIFO or folder (by name or behind a link) is ever read.
-    const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
-    if (fd < 0) {
-        if (errno == EISDIR) throw EngineError(path + ": is a folder, not a file");
-        throw EngineError(path + ": cannot be read");
-    }
-    struct Closer {
-        int fd;
-        ~Closer() { ::close(fd); }
-    } closer{fd};
-    struct stat st {};
-    if (::fstat(fd, &st) != 0) throw EngineError(path + ": cannot be read");
-    if (S_ISDIR(st.st_mode)) throw EngineError(path + ": is a folder, not a file");
-    if (!S_ISREG(st.st_mode)) throw EngineError(path + ": not a regular file");
-    if (static_cast<unsigned long long>(st.st_size) > maxBytes) throw EngineError(path + ": file too large");
-    // The size is read as the file grows too: a file that grows past the cap while read is refused.
-    std::string out(std::min<std::size_t>(static_cast<std::size_t>(st.st_size), maxBytes) + 1, '\0');
-    std::size_t got = 0;
-    for (;;) {
-        if (got == out.size()) {
-            if (got > maxBytes) throw EngineError(path + ": file too large");
-            out.resize(std::min(maxBytes + 1, 2 * out.size()));
-        }
-        const ssize_t n = ::read(fd, out.data() + got, out.size() - got);
-        if (n < 0 && errno == EINTR) continue;
-        if (n < 0) throw EngineError(path + ": cannot be read");
-        if (n == 0) break;
-        got += static_cast<std::size_t>(n);
-    }
-    if (got > maxBytes) throw EngineError(path + ": file too large");
-    out.resize(got);
-    return out;
-}
-
-Json parseJsonFile(const std::string& path) {
-    const std::string text = readFile(path, kMaxContentFileBytes);
-    struct TooDeep {};
-    // Depth is checked as the parser goes down, before anything walks the tree recursively
-    // (copying, comparing and writing JSON all recurse).
-    const Json::parser_callback_t depthLimit = [](int depth, Json::parse_event_t, Json&) {
-        if (depth > static_cast<int>(kMaxJsonDepth)) throw TooDeep{};
-        return true;
-    };
-    try {
-        return Json::parse(text, depthLimit);
-    } catch (const TooDeep&) {
-        throw EngineError(path + ": nested deeper than " + std::to_string(kMaxJsonDepth) + " levels");
-    } catch (const Json::parse_error& e) {
-        std::string what = e.what();
-        // "[json.exception.parse_error.101] parse error at line 3, column 5: ..." -> keep the tail.
-        if (auto p = what.find("parse error"); p != std::string::npos) what = what.substr(p);
-        throw EngineError(path + ": " + oneLine(what, 200));
-    } catch (const Json::exception& e) {
-        // A number past the range of a double ("1e400"), say.
-        std::string what = e.what();
-        if (auto p = what.find("] "); p != std::string::npos) what = what.substr(p + 2);
-        throw EngineError(path + ": " + oneLine(what, 200));
-    }
-}
 
 // One file's worth of objects being built: the names for references and the deferred fields.
 struct ContentLoader::Build {
@@ -486,7 +418,7 @@ void collectScreen(const std::string& dir, const std::string& fileName, std::vec
     for (auto it = j.begin(); it != j.end(); ++it)
         if (it.key() != "include" && it.key() != "objects") throw EngineError(oneLine(shown + ": " + quoteToken(it.key()) + ": unknown field"));
     if (j.contains("objects") && !j["objects"].is_array()) throw EngineError(shown + ": objects: expected an array");
-    out.emplace_back(shown, j.contains("objects") ? j["objects"] : Json::array());
+    out.emplace_back(shown, j.contains("objects") ? std::move(j["objects"]) : Json::array());
     if (j.contains("include")) {
         const Json& inc = j["include"];
         if (!inc.is_array()) throw EngineError(shown + ": include: expected an array of file names");
