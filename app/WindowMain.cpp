@@ -64,7 +64,8 @@ int runWindow(const Options& options, const RegisterTypes& registerTypes) {
         // Long play sessions keep no log in memory; the file or stdout has it.
         engine.log().keep(false);
         engine.log().echoTo(echo);
-        platform.setMuted(engine.prefs().getInt(kMutedKey, 0) != 0);
+        bool soundMuted = engine.prefs().getInt(kMutedKey, 0) != 0;
+        platform.setMuted(soundMuted);
         for (long long i = 0; (o.frames < 0 || i < o.frames) && !platform.quitRequested(); ++i) {
             // A game that sets no rate of its own still gets a paced window.
             platform.setTargetFrameRate(engine.time().targetFrameRate > 0 ? engine.time().targetFrameRate : 60);
@@ -74,8 +75,12 @@ int runWindow(const Options& options, const RegisterTypes& registerTypes) {
             if (engine.input().keyPressed("M")) {
                 const bool muted = engine.prefs().getInt(kMutedKey, 0) == 0;
                 engine.prefs().setInt(kMutedKey, muted ? 1 : 0);
-                platform.setMuted(muted);
                 engine.log().write(engine.time().frame - 1, muted ? "Sound off" : "Sound on");
+            }
+            // The sound button on the screens writes the same key: the sound follows the store.
+            if (const bool muted = engine.prefs().getInt(kMutedKey, 0) != 0; muted != soundMuted) {
+                soundMuted = muted;
+                platform.setMuted(muted);
             }
         }
         engine.log().echoTo(nullptr);

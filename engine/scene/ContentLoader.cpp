@@ -197,6 +197,8 @@ void ContentLoader::buildScreen(const std::string& name) {
         engine_.scene().clear();
         throw;
     }
+    // Laid out for the screen it is shown on before any component sees a position.
+    if (onBuilt) onBuilt();
     // Every creation call of the screen runs before any first-frame call.
     for (GameObject* r : b.roots) engine_.scene().awakeTree(*r);
 }
