@@ -76,14 +76,6 @@ function publish(buildDir, pageDir, iconDir) {
   if (!marker.test(page) || !page.includes('<script src="shell.js">'))
     throw new Error(`${pageDir}/index.html has no window.tavernolaFiles line or shell.js script`);
   page = page.replace(marker, `window.tavernolaFiles = ${JSON.stringify(files)};`).replace('<script src="shell.js">', `<script src="${shellName}">`);
-  // The downloads start with the page, side by side, not one after the other as each script
-  // finds the next (the same request modes as the loader's fetch and XHR, so they are reused).
-  const preload = [
-    `<link rel="preload" href="${files["tavernola.wasm"]}" as="fetch" crossorigin="anonymous">`,
-    `<link rel="preload" href="${files["tavernola.data"]}" as="fetch" crossorigin="anonymous">`,
-    `<link rel="preload" href="${files["tavernola.js"]}" as="script">`,
-  ].join("\n");
-  page = page.replace("</head>", `${preload}\n</head>`);
   fs.writeFileSync(path.join(buildDir, "index.html"), page);
   precache.unshift("./");
 

@@ -111,6 +111,16 @@
     window.Module.callMain([]);
   });
 
+  // The three downloads start together, not one after the other as each script finds the
+  // next (the same request modes as the loader's fetch and XHR, so the browser reuses them).
+  for (const [name, as] of [["tavernola.wasm", "fetch"], ["tavernola.data", "fetch"]]) {
+    const link = document.createElement("link");
+    link.rel = "preload";
+    link.href = named(name);
+    link.as = as;
+    link.crossOrigin = "anonymous";
+    document.head.appendChild(link);
+  }
   const script = document.createElement("script");
   script.src = named("tavernola.js");
   script.async = true;
