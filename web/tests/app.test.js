@@ -1,6 +1,7 @@
-// The page as an app: Chromium reads its manifest and finds it installable; the service worker
-// keeps the game, so a second visit downloads next to nothing and a reload with the network off
-// still plays; a newer version served is taken over; the server answers conditional requests.
+// The page as an app: Chromium reads its manifest and finds it installable; "Tap to start" on a
+// phone goes full screen; the service worker keeps the game, so a second visit downloads next to
+// nothing and a reload with the network off still plays; a newer version served is taken over;
+// the server answers conditional requests.
 "use strict";
 const { test, describe, before, after } = require("node:test");
 const assert = require("node:assert/strict");
@@ -76,6 +77,8 @@ describe("the page as an app", () => {
       const first = await context.newPage();
       const errors = t.watchErrors(first);
       await t.openGame(first, served.url);
+      // On a phone, the tap on "Tap to start" also took the page full screen.
+      assert.ok(await first.evaluate(() => document.fullscreenElement === document.documentElement), "not full screen");
       const { caches } = await kept(first);
       assert.equal(caches.filter((c) => c.startsWith("tavernola-")).length, 1, caches.join());
       await first.close();
