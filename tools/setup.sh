@@ -9,7 +9,7 @@
 # Extra packages may be named as arguments (CI adds clang).
 set -eu
 PACKAGES="cmake make g++ nlohmann-json3-dev libgtest-dev libgmock-dev libbenchmark-dev clang libclang-rt-14-dev"
-WINDOW_PACKAGES="pkg-config librsvg2-bin fonts-comfortaa libstb-dev libglfw3-dev libgles-dev libegl-dev libopenal-dev libgl1-mesa-dri xvfb xauth"
+WINDOW_PACKAGES="pkg-config librsvg2-bin fonts-comfortaa vorbis-tools fonttools libstb-dev libglfw3-dev libgles-dev libegl-dev libopenal-dev libgl1-mesa-dri xvfb xauth"
 WEB_PACKAGES="$WINDOW_PACKAGES emscripten chromium pngquant"
 web=""
 for arg in "$@"; do

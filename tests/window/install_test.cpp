@@ -53,7 +53,7 @@ TEST(Install, InstalledGameFindsItsDataAndKeepsItsSaveInTheUsersFolder) {
     const std::string prefix = dir + "/prefix", log = dir + "/log.txt";
     ASSERT_EQ(run({CMAKE_COMMAND, "--install", BUILD_DIR, "--prefix", prefix}, {}, log, dir), 0) << testing_support::readFile(log);
     for (const char* f : {"bin/tavernola", "share/tavernola/content/settings.json", "share/tavernola/content/screens/Game-qv.json",
-                          "share/tavernola/art/plate.png", "share/tavernola/sfx/shift-win.wav",
+                          "share/tavernola/art/plate.png", "share/tavernola/sfx/shift-win.ogg",
                           "share/tavernola/fonts/Comfortaa-Bold.ttf", "share/applications/tavernola.desktop",
                           "share/icons/hicolor/256x256/apps/tavernola.png"})
         EXPECT_TRUE(fs::is_regular_file(prefix + "/" + f)) << f;

@@ -1,5 +1,5 @@
-// The window's file and text handling that needs no display: WAV decoding, UTF-8 decoding and
-// the glyph atlas's layout.
+// The window's file and text handling that needs no display: WAV and Ogg Vorbis decoding, UTF-8
+// decoding and the glyph atlas's layout.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -102,6 +102,45 @@ TEST(Wav, RejectsBrokenFilesWithAReason) {
         std::string error;
         EXPECT_FALSE(eng::openal::readWav(c.file, pcm, error));
         EXPECT_NE(error.find(c.reason), std::string::npos) << error;
+    }
+}
+
+// The built sounds are Ogg Vorbis: one decodes to the length the content gives it (shift-win,
+// 2 s at the synthesiser's 22050 Hz); a damaged one is refused with a reason, never played.
+TEST(Ogg, DecodesABuiltClipAndRefusesADamagedOne) {
+    std::string path = BUILD_DIR;
+    path += "/data/sfx/shift-win.ogg";
+    std::ifstream in(path, std::ios::binary);
+    const std::string file((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    ASSERT_GT(file.size(), 100u) << "the built data has no shift-win.ogg";
+    eng::openal::Pcm pcm;
+    std::string error;
+    ASSERT_TRUE(eng::openal::readSound(file, pcm, error)) << error;
+    EXPECT_EQ(pcm.channels, 1);
+    EXPECT_EQ(pcm.rate, 22050);
+    EXPECT_NEAR(double(pcm.samples.size()) / pcm.rate, 2.0, 1.0 / 60);
+
+    struct Case {
+        const char* what;
+        std::string file;
+        const char* reason;
+    };
+    std::string scrambled = file;
+    for (std::size_t i = 40; i < scrambled.size(); i += 3) scrambled[i] = char(scrambled[i] ^ 0x5A);
+    std::string other = file;
+    other.replace(0, 4, "MThd");
+    const Case cases[] = {
+        {"only the magic", "OggS", "not a readable Ogg Vorbis stream"},
+        {"cut after the headers' start", file.substr(0, 60), "not a readable Ogg Vorbis stream"},
+        {"scrambled", scrambled, "not a readable Ogg Vorbis stream"},
+        {"neither WAV nor Ogg", other, "not a WAV file"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        eng::openal::Pcm bad;
+        std::string why;
+        EXPECT_FALSE(eng::openal::readSound(c.file, bad, why));
+        EXPECT_NE(why.find(c.reason), std::string::npos) << why;
     }
 }
 

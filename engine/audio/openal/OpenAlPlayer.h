@@ -30,6 +30,10 @@ struct Pcm {
 // Reads a WAV file of 8- or 16-bit PCM or 32-bit float samples (plain or extensible form), up
 // to eight channels; false with `error` set otherwise. Playback takes mono and stereo.
 bool readWav(const std::string& bytes, Pcm& out, std::string& error);
+// Reads an Ogg Vorbis file (one to eight channels); false with `error` set otherwise.
+bool readOgg(const std::string& bytes, Pcm& out, std::string& error);
+// A WAV or an Ogg Vorbis file, told apart by its first bytes.
+bool readSound(const std::string& bytes, Pcm& out, std::string& error);
 
 class OpenAlPlayer {
 public:
