@@ -36,6 +36,7 @@ class Platform;
 class Registry;
 struct AssetTable;
 struct DrawList;
+struct ScreenAssets;
 struct Services;
 struct View;
 struct Voice;
@@ -116,6 +117,9 @@ private:
     std::vector<InputEvent> events_;
     std::unique_ptr<InputScript> script_;
     std::unique_ptr<DrawList> drawList_;
+    // What the screen loaded last may show, handed to the backend with its first frame.
+    std::unique_ptr<ScreenAssets> preload_;
+    bool preloadDue_ = false;
     std::vector<Voice> voices_;
     PrefStore prefs_;
     Log log_;

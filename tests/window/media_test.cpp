@@ -212,4 +212,27 @@ TEST(GlyphAtlas, LaysOutCentredLinesInCharacterHeights) {
     EXPECT_FALSE(atlas.takeChanged());
     EXPECT_EQ(atlas.layout("3")[0].u0, one[1].u0);
     EXPECT_FALSE(atlas.takeChanged());
+
+    // The rows to upload: after new glyphs, only the band they were written to, and it holds
+    // every pixel that changed; nothing when no glyph is new.
+    int first = -1, count = -1;
+    EXPECT_FALSE(atlas.takeChangedRows(first, count));
+    const std::vector<std::uint8_t> before = atlas.pixels();
+    const auto fresh = atlas.layout("xyzXYZ");
+    ASSERT_TRUE(atlas.takeChangedRows(first, count));
+    EXPECT_GT(count, 0);
+    EXPECT_LT(count, GlyphAtlas::kPixelHeight * 2) << "more than the glyphs' shelf";
+    const std::vector<std::uint8_t>& after = atlas.pixels();
+    for (int y = 0; y < GlyphAtlas::kSide; ++y) {
+        if (y >= first && y < first + count) continue;
+        ASSERT_TRUE(std::equal(before.begin() + y * GlyphAtlas::kSide, before.begin() + (y + 1) * GlyphAtlas::kSide,
+                               after.begin() + y * GlyphAtlas::kSide))
+            << "row " << y << " changed outside the band " << first << "+" << count;
+    }
+    for (const GlyphQuad& q : fresh) {
+        EXPECT_GE(q.v1 * GlyphAtlas::kSide, first - 0.5f);
+        EXPECT_LE(q.v0 * GlyphAtlas::kSide, first + count + 0.5f);
+    }
+    atlas.layout("xyz");
+    EXPECT_FALSE(atlas.takeChangedRows(first, count));
 }

@@ -46,6 +46,10 @@ public:
     bool open(std::string& message);
     bool isOpen() const { return context_ != nullptr; }
     void setAssetRoot(std::string root) { assetRoot_ = std::move(root); }
+    // Decodes a clip file into a buffer now (a screen's sounds before its first frame).
+    void preload(const std::string& file) {
+        if (context_) buffer(file);
+    }
     // Brings the sources in line with this frame's voices; `master` scales everything.
     void update(const std::vector<VoiceState>& voices, double master);
     // Called once per clip file that cannot be played.

@@ -355,24 +355,13 @@ void GlesRenderer::drawMesh(Mesh mesh, const Mat4& world, Color c, const std::st
     ++drawCalls_;
 }
 
+void GlesRenderer::preloadText(const std::string& text) { atlas_->layout(text); }
+
 void GlesRenderer::drawText(const Mat4& world, const std::string& text, double size, Color c) {
     if (text.empty() || c.a <= 0 || size <= 0) return;
     const std::vector<GlyphQuad> quads = atlas_->layout(text);
     if (quads.empty()) return;
-    if (atlas_->takeChanged()) {
-        if (!atlasTex_) {
-            glGenTextures(1, &atlasTex_);
-            glBindTexture(GL_TEXTURE_2D, atlasTex_);
-            glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
-            glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
-            glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
-            glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
-        }
-        glBindTexture(GL_TEXTURE_2D, atlasTex_);
-        glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
-        glTexImage2D(GL_TEXTURE_2D, 0, GL_R8, GlyphAtlas::kSide, GlyphAtlas::kSide, 0, GL_RED, GL_UNSIGNED_BYTE,
-                     atlas_->pixels().data());
-    }
+    uploadAtlas();
     textVerts_.clear();
     const float s = float(size);
     for (const GlyphQuad& q : quads) {
@@ -395,6 +384,27 @@ void GlesRenderer::drawText(const Mat4& world, const std::string& text, double s
     glDrawArrays(GL_TRIANGLES, 0, GLsizei(textVerts_.size() / 4));
     glEnable(GL_CULL_FACE);
     ++drawCalls_;
+}
+
+// The glyph atlas on the GPU: whole once, then only the band of rows new glyphs were written to.
+void GlesRenderer::uploadAtlas() {
+    int first = 0, count = 0;
+    if (!atlas_->takeChangedRows(first, count)) return;
+    glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+    if (!atlasTex_) {
+        glGenTextures(1, &atlasTex_);
+        glBindTexture(GL_TEXTURE_2D, atlasTex_);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+        glTexImage2D(GL_TEXTURE_2D, 0, GL_R8, GlyphAtlas::kSide, GlyphAtlas::kSide, 0, GL_RED, GL_UNSIGNED_BYTE,
+                     atlas_->pixels().data());
+        return;
+    }
+    glBindTexture(GL_TEXTURE_2D, atlasTex_);
+    glTexSubImage2D(GL_TEXTURE_2D, 0, 0, first, GlyphAtlas::kSide, count, GL_RED, GL_UNSIGNED_BYTE,
+                    atlas_->pixels().data() + std::size_t(first) * GlyphAtlas::kSide);
 }
 
 void GlesRenderer::end() {

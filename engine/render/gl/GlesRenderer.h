@@ -40,6 +40,11 @@ public:
     // Called once per file that cannot be loaded (the draw goes on untextured).
     std::function<void(const std::string&)> onMissingFile;
 
+    // Decodes and uploads a texture file now (a screen's pictures before its first frame).
+    void preloadTexture(const std::string& file) { texture(file); }
+    // Renders the glyphs of a text into the atlas now; they are uploaded with the next text.
+    void preloadText(const std::string& text);
+
     // Starts a frame on the default framebuffer of this size, cleared to `clear`.
     void begin(int framebufferWidth, int framebufferHeight, const View& view, Color clear);
     // One mesh; `texture` is a file under the asset root ("" for none).
@@ -63,6 +68,7 @@ private:
     unsigned texture(const std::string& file);
     void buildMeshes();
     void setMatrix(int location, const Mat4& world) const;
+    void uploadAtlas();
 
     std::string assetRoot_;
     unsigned meshProgram_ = 0, textProgram_ = 0;
