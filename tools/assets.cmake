@@ -1,5 +1,7 @@
 # The game's data built from the repository's sources, into ${CMAKE_BINARY_DIR}/data/:
-#   art/NAME.png   every texture the content names, rendered from assets/art/NAME.svg
+#   art/NAME.png   every texture the content names, rendered from assets/art/NAME.svg at the
+#                  largest size it is drawn at on a 2560 x 1440 screen (assets/art/sizes.txt,
+#                  written by the art_sizes tool), else at the size the SVG gives
 #   sfx/NAME.ogg   every clip the content names, synthesised from assets/sfx/NAME.sfx with the
 #                  duration the content gives (tools/sfxgen.cpp) into sfx-wav/NAME.wav beside
 #                  data/, then encoded as Ogg Vorbis (oggenc); a clip named NAME.wav stays a WAV
@@ -46,6 +48,17 @@ endif()
 file(GLOB ASSET_TABLES ${CMAKE_SOURCE_DIR}/content/assets*.json)
 set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${ASSET_TABLES})
 file(GLOB ART_PARTS CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/assets/art/parts/*.svg)
+# Each picture's size on a 2560 x 1440 screen: "NAME WIDTH HEIGHT" lines.
+set(ART_SIZES ${CMAKE_SOURCE_DIR}/assets/art/sizes.txt)
+set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${ART_SIZES})
+file(STRINGS ${ART_SIZES} size_lines REGEX "^[a-z0-9-]+ [0-9]+ [0-9]+$")
+foreach(line ${size_lines})
+  string(REPLACE " " ";" fields "${line}")
+  list(GET fields 0 name)
+  list(GET fields 1 w)
+  list(GET fields 2 h)
+  set(ART_SIZE_${name} --width=${w} --height=${h})
+endforeach()
 set(ASSET_OUTPUTS)
 foreach(table ${ASSET_TABLES})
   file(READ ${table} json)
@@ -64,8 +77,8 @@ foreach(table ${ASSET_TABLES})
         set(out ${TAVERNOLA_DATA_DIR}/${file})
         add_custom_command(OUTPUT ${out}
           COMMAND ${CMAKE_COMMAND} -E make_directory ${TAVERNOLA_DATA_DIR}/art
-          COMMAND ${TAVERNOLA_RSVG} --format=png --output=${out} ${src}
-          DEPENDS ${src} ${ART_PARTS}
+          COMMAND ${TAVERNOLA_RSVG} --format=png ${ART_SIZE_${stem}} --output=${out} ${src}
+          DEPENDS ${src} ${ART_PARTS} ${ART_SIZES}
           COMMENT "art ${stem}" VERBATIM)
       else()
         string(JSON file GET "${json}" clips ${name} file)

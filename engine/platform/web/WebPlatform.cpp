@@ -252,6 +252,7 @@ void WebPlatform::present(const Frame& frame) {
     if (frame.preload) {
         // A new screen: its pictures, glyphs and sounds now, before its first frame is drawn.
         if (renderer_) {
+            renderer_->setTargetSize(width_, height_);
             for (const Texture* t : frame.preload->textures) renderer_->preloadTexture(t->file);
             for (const std::string& text : frame.preload->texts) renderer_->preloadText(text);
         }

@@ -271,11 +271,18 @@ unsigned GlesRenderer::texture(const std::string& file) {
         glGenTextures(1, &id);
         glBindTexture(GL_TEXTURE_2D, id);
         glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
-        glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, w, h, 0, GL_RGBA, GL_UNSIGNED_BYTE, px);
         // The smaller levels are averaged here: a software renderer's own mipmap generation
-        // costs more than the picture's decoding.
+        // costs more than the picture's decoding. Levels larger than this screen can show are
+        // left out (pictures are made for a 2560 x 1440 screen).
         std::vector<std::uint8_t> level(px, px + std::size_t(w) * std::size_t(h) * 4), next;
         int lw = w, lh = h;
+        for (int skip = skipLevels_; skip > 0 && (lw > 1 || lh > 1); --skip) {
+            halve(level, lw, lh, next);
+            lw = std::max(1, lw / 2);
+            lh = std::max(1, lh / 2);
+            level.swap(next);
+        }
+        glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, lw, lh, 0, GL_RGBA, GL_UNSIGNED_BYTE, level.data());
         for (int n = 1; lw > 1 || lh > 1; ++n) {
             halve(level, lw, lh, next);
             lw = std::max(1, lw / 2);
@@ -296,7 +303,21 @@ unsigned GlesRenderer::texture(const std::string& file) {
     return id;
 }
 
+void GlesRenderer::setTargetSize(int fbw, int fbh) {
+    // Pictures are drawn at most as large as on a 2560 x 1440 screen scaled to this one.
+    int skip = 0;
+    while (skip < 4 && fbw > 0 && fbh > 0 && fbw * (2 << skip) <= 2560 && fbh * (2 << skip) <= 1440) ++skip;
+    if (skip == skipLevels_) return;
+    skipLevels_ = skip;
+    // Loaded at another screen size: loaded again, at this one, when next used.
+    for (const auto& [file, id] : textures_)
+        if (id != white_) glDeleteTextures(1, &id);
+    textures_.clear();
+    opaque_.clear();
+}
+
 void GlesRenderer::begin(int fbw, int fbh, const View& view, Color clear) {
+    setTargetSize(fbw, fbh);
     width_ = fbw;
     height_ = fbh;
     drawCalls_ = 0;
