@@ -1,7 +1,8 @@
 // The engine: one frame is one call to step(), which the desktop loop, the browser's main loop and
 // the headless runner all make. Frame order:
 //   1. read time (frame time = elapsed real time x time scale, real time capped at 1/3 s)
-//   2. fold the backend's input events, then the input script's, into this frame's input state;
+//   2. the layout step when the screen's size changed (engine/render/Layout.h); fold the backend's
+//      input events, then the input script's, into this frame's input state;
 //      the outside services (advertising, Android bridge) deliver their answers
 //   3. first-frame calls      4. per-frame calls      5. routines      6. after-all calls
 //   7. destroys take effect (those due)
@@ -37,6 +38,7 @@ class Registry;
 struct AssetTable;
 struct DrawList;
 struct ScreenAssets;
+class Layout;
 struct Services;
 struct View;
 struct Voice;
@@ -86,6 +88,9 @@ public:
     const AssetTable& assets() const;
     ContentLoader& content() { return *content_; }
 
+    // The layout step (engine/render/Layout.h): anchored objects follow the screen's shape.
+    const Layout& layout() const { return *layout_; }
+
     // Replays a script's events after the backend's own in every frame, on any backend.
     void setInputScript(InputScript script);
 
@@ -120,6 +125,7 @@ private:
     // What the screen loaded last may show, handed to the backend with its first frame.
     std::unique_ptr<ScreenAssets> preload_;
     bool preloadDue_ = false;
+    std::unique_ptr<Layout> layout_;
     std::vector<Voice> voices_;
     PrefStore prefs_;
     Log log_;

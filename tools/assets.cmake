@@ -151,5 +151,5 @@ if(TAVERNOLA_TESTS)
     ASSET_SOURCE_DIR="${CMAKE_SOURCE_DIR}/assets"
     ASSET_DATA_DIR="${TAVERNOLA_DATA_DIR}" ASSET_WAV_DIR="${CMAKE_BINARY_DIR}/sfx-wav")
   add_dependencies(asset_build_tests assets)
-  gtest_discover_tests(asset_build_tests DISCOVERY_TIMEOUT 60)
+  tavernola_discover_tests(asset_build_tests)
 endif()
