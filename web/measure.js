@@ -44,7 +44,9 @@ const gl = c.getContext("webgl2");
 </script>`;
 
 (async () => {
-  const files = ["index.html", "shell.js", "tavernola.js", "tavernola.wasm", "tavernola.data"];
+  // The page's script by its hashed name where web/publish.js gave it one.
+  const shell = fs.readdirSync(release).find((f) => /^shell\.[0-9a-f]{12}\.js$/.test(f)) || "shell.js";
+  const files = ["index.html", shell, "tavernola.js", "tavernola.wasm", "tavernola.data"];
   if (!figures)
     for (const f of files) console.log(`${f.padEnd(16)} ${kb(fs.statSync(path.join(release, f)).size).padStart(10)} raw ${kb(gz(f)).padStart(10)} gzipped`);
   const code = gz("tavernola.wasm") + gz("tavernola.js");
