@@ -1,0 +1,115 @@
+#include "tools/bot/Pace.h"
+
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <deque>
+#include <vector>
+
+#include "tools/bot/PlayBot.h"
+
+namespace bot {
+
+bool winsLevel(int level, unsigned long long seed, double delay, const std::string& content) {
+    std::vector<std::string> args = {"--seed", std::to_string(seed), "--screen", "LevelSelection-qv", "--pref",
+                                     "userLevelAdvance=" + std::to_string(level - 1)};
+    if (!content.empty()) args.insert(args.end(), {"--content", content});
+    Settings s;
+    s.delay = delay;
+    Player p(args, s);
+    const auto reports = p.playCareer(level, level, 50LL * 600);
+    return !reports.empty() && reports.front().won;
+}
+
+int winsOf(int level, int seeds, double delay, const std::string& content) {
+    int wins = 0;
+    for (int s = 1; s <= seeds; ++s) wins += winsLevel(level, static_cast<unsigned long long>(s), delay, content);
+    return wins;
+}
+
+namespace {
+
+struct Task {
+    int level;
+    int seed;
+    int step;  // delay = step / 10
+};
+
+// Runs every task in a child process of its own, `jobs` at once; returns each task's result.
+std::vector<bool> runAll(const std::vector<Task>& tasks, int jobs, const std::string& content) {
+    std::vector<bool> won(tasks.size(), false);
+    struct Child {
+        pid_t pid;
+        size_t index;
+        int fd;
+    };
+    std::vector<Child> running;
+    size_t next = 0;
+    std::fflush(stdout);
+    while (next < tasks.size() || !running.empty()) {
+        while (next < tasks.size() && static_cast<int>(running.size()) < jobs) {
+            int fds[2];
+            if (pipe(fds) != 0) throw std::runtime_error("pipe failed");
+            const pid_t pid = fork();
+            if (pid < 0) throw std::runtime_error("fork failed");
+            if (pid == 0) {
+                close(fds[0]);
+                const Task& t = tasks[next];
+                char r = winsLevel(t.level, static_cast<unsigned long long>(t.seed), t.step / 10.0, content) ? '1' : '0';
+                if (write(fds[1], &r, 1) != 1) _exit(1);
+                _exit(0);
+            }
+            close(fds[1]);
+            running.push_back({pid, next, fds[0]});
+            ++next;
+        }
+        int status = 0;
+        const pid_t done = wait(&status);
+        for (size_t i = 0; i < running.size(); ++i) {
+            if (running[i].pid != done) continue;
+            char r = '0';
+            if (read(running[i].fd, &r, 1) != 1) r = '0';
+            close(running[i].fd);
+            won[running[i].index] = r == '1';
+            running.erase(running.begin() + static_cast<long>(i));
+            break;
+        }
+    }
+    return won;
+}
+
+}  // namespace
+
+std::map<int, double> measurePace(const PaceOptions& o, const std::function<void(const std::string&)>& progress) {
+    const int top = static_cast<int>(o.maxDelay * 10 + 0.5);
+    // Per level: steps known to win (lo) and to lose (hi); the pace is lo once hi = lo + 1.
+    std::map<int, std::pair<int, int>> range;
+    for (int l = o.from; l <= o.to; ++l) range[l] = {0, top + 1};
+    while (true) {
+        std::vector<Task> tasks;
+        for (auto& [level, r] : range)
+            if (r.second - r.first > 1)
+                for (int s = 1; s <= o.seeds; ++s) tasks.push_back({level, s, (r.first + r.second) / 2});
+        if (tasks.empty()) break;
+        const auto won = runAll(tasks, o.jobs, o.content);
+        std::map<int, int> wins;
+        for (size_t i = 0; i < tasks.size(); ++i) wins[tasks[i].level] += won[i];
+        for (auto& [level, w] : wins) {
+            auto& r = range[level];
+            const int mid = (r.first + r.second) / 2;
+            const bool ok = 2 * w > o.seeds;
+            (ok ? r.first : r.second) = mid;
+            if (progress) {
+                char line[128];
+                std::snprintf(line, sizeof line, "level %2d at %.1f s: %d of %d won", level, mid / 10.0, w, o.seeds);
+                progress(line);
+            }
+        }
+    }
+    std::map<int, double> out;
+    for (auto& [level, r] : range) out[level] = r.first / 10.0;
+    return out;
+}
+
+}  // namespace bot
