@@ -8,8 +8,10 @@
 // A paused shift is always resumed before it hands over to another screen (or to itself, on a
 // restart): the next screen starts with time running and the sound on. The pause panel's backdrop
 // covers the kitchen with a collider, so while the panel is up a tap meant for a dispenser, an item
-// or the plate meets the panel and nothing is made; the pause button lies in front of it and the
-// end-of-shift panel in front of both.
+// or the plate meets the panel and nothing is made; the pause button lies in front of it. The
+// end-of-shift panel lies behind both, so a pause after the shift is decided shows in front of the
+// end panel and its buttons, now under the pause backdrop, do not answer; the end panel's own
+// backdrop takes the taps on its picture, so nothing hidden behind it answers either.
 #pragma once
 
 #include "engine/scene/Component.h"
