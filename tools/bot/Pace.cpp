@@ -11,7 +11,7 @@
 
 namespace bot {
 
-bool winsLevel(int level, unsigned long long seed, double delay, const std::string& content) {
+LevelReport playLevel(int level, unsigned long long seed, double delay, const std::string& content) {
     std::vector<std::string> args = {"--seed", std::to_string(seed), "--screen", "LevelSelection-qv", "--pref",
                                      "userLevelAdvance=" + std::to_string(level - 1)};
     if (!content.empty()) args.insert(args.end(), {"--content", content});
@@ -19,7 +19,11 @@ bool winsLevel(int level, unsigned long long seed, double delay, const std::stri
     s.delay = delay;
     Player p(args, s);
     const auto reports = p.playCareer(level, level, 50LL * 600);
-    return !reports.empty() && reports.front().won;
+    return reports.empty() ? LevelReport{} : reports.front();
+}
+
+bool winsLevel(int level, unsigned long long seed, double delay, const std::string& content) {
+    return playLevel(level, seed, delay, content).won;
 }
 
 int winsOf(int level, int seeds, double delay, const std::string& content) {
@@ -28,17 +32,8 @@ int winsOf(int level, int seeds, double delay, const std::string& content) {
     return wins;
 }
 
-namespace {
-
-struct Task {
-    int level;
-    int seed;
-    int step;  // delay = step / 10
-};
-
-// Runs every task in a child process of its own, `jobs` at once; returns each task's result.
-std::vector<bool> runAll(const std::vector<Task>& tasks, int jobs, const std::string& content) {
-    std::vector<bool> won(tasks.size(), false);
+std::vector<int> inChildren(size_t count, int jobs, const std::function<int(size_t)>& fn) {
+    std::vector<int> out(count, 0);
     struct Child {
         pid_t pid;
         size_t index;
@@ -47,17 +42,16 @@ std::vector<bool> runAll(const std::vector<Task>& tasks, int jobs, const std::st
     std::vector<Child> running;
     size_t next = 0;
     std::fflush(stdout);
-    while (next < tasks.size() || !running.empty()) {
-        while (next < tasks.size() && static_cast<int>(running.size()) < jobs) {
+    while (next < count || !running.empty()) {
+        while (next < count && static_cast<int>(running.size()) < jobs) {
             int fds[2];
             if (pipe(fds) != 0) throw std::runtime_error("pipe failed");
             const pid_t pid = fork();
             if (pid < 0) throw std::runtime_error("fork failed");
             if (pid == 0) {
                 close(fds[0]);
-                const Task& t = tasks[next];
-                char r = winsLevel(t.level, static_cast<unsigned long long>(t.seed), t.step / 10.0, content) ? '1' : '0';
-                if (write(fds[1], &r, 1) != 1) _exit(1);
+                const int r = fn(next);
+                if (write(fds[1], &r, sizeof r) != sizeof r) _exit(1);
                 _exit(0);
             }
             close(fds[1]);
@@ -68,16 +62,24 @@ std::vector<bool> runAll(const std::vector<Task>& tasks, int jobs, const std::st
         const pid_t done = wait(&status);
         for (size_t i = 0; i < running.size(); ++i) {
             if (running[i].pid != done) continue;
-            char r = '0';
-            if (read(running[i].fd, &r, 1) != 1) r = '0';
+            int r = 0;
+            if (read(running[i].fd, &r, sizeof r) != sizeof r) r = -1;
             close(running[i].fd);
-            won[running[i].index] = r == '1';
+            out[running[i].index] = r;
             running.erase(running.begin() + static_cast<long>(i));
             break;
         }
     }
-    return won;
+    return out;
 }
+
+namespace {
+
+struct Task {
+    int level;
+    int seed;
+    int step;  // delay = step / 10
+};
 
 }  // namespace
 
@@ -92,7 +94,10 @@ std::map<int, double> measurePace(const PaceOptions& o, const std::function<void
             if (r.second - r.first > 1)
                 for (int s = 1; s <= o.seeds; ++s) tasks.push_back({level, s, (r.first + r.second) / 2});
         if (tasks.empty()) break;
-        const auto won = runAll(tasks, o.jobs, o.content);
+        const auto won = inChildren(tasks.size(), o.jobs, [&](size_t i) {
+            const Task& t = tasks[i];
+            return winsLevel(t.level, static_cast<unsigned long long>(t.seed), t.step / 10.0, o.content) ? 1 : 0;
+        });
         std::map<int, int> wins;
         for (size_t i = 0; i < tasks.size(); ++i) wins[tasks[i].level] += won[i];
         for (auto& [level, w] : wins) {

@@ -7,13 +7,22 @@
 #include <functional>
 #include <map>
 #include <string>
+#include <vector>
+
+#include "tools/bot/PlayBot.h"
 
 namespace bot {
 
+// The level played from the career map with `seed` at `delay` (no report: not reached).
+LevelReport playLevel(int level, unsigned long long seed, double delay, const std::string& content = "");
 // One try: the level played from the career map with `seed` at `delay`; true when won.
 bool winsLevel(int level, unsigned long long seed, double delay, const std::string& content = "");
 // Wins of seeds 1 .. `seeds` at `delay`.
 int winsOf(int level, int seeds, double delay, const std::string& content = "");
+
+// fn(0) .. fn(count - 1), each in a child process of its own, `jobs` at once (each run of the
+// game keeps shared statics, so runs in parallel need processes of their own).
+std::vector<int> inChildren(size_t count, int jobs, const std::function<int(size_t)>& fn);
 
 struct PaceOptions {
     int from = 1, to = 24;

@@ -129,6 +129,7 @@ struct Player::Brain {
     std::set<int> counted;
     int served = 0, lost = 0;
     bool shiftDecided = false;
+    int peak = 0;
     LevelReport report;
     std::vector<LevelReport> reports;
 
@@ -164,6 +165,7 @@ struct Player::Brain {
         candied.clear();
         counted.clear();
         served = lost = 0;
+        peak = 0;
         shiftDecided = false;
     }
 
@@ -319,6 +321,7 @@ struct Player::Brain {
     void shift(const Screen& s, eng::Engine& e, long long now) {
         Kitchen k = look(s, e);
         countOutcomes(k);
+        if (!k.finished && as(s.shared("MainGameController.gameTime"), 0) >= 1) peak = std::max(peak, k.money);
         if (k.finished) {
             if (!shiftDecided) {
                 shiftDecided = true;
@@ -330,6 +333,7 @@ struct Player::Brain {
                 report.timeUsed = e.time().sinceScreenLoad;
                 report.served = served;
                 report.lost = lost;
+                report.peakMoney = peak;
                 reports.push_back(report);
                 if (!report.won) stopped = true;
                 else if (level >= lastLevel) stopped = true;
@@ -583,6 +587,8 @@ std::vector<LevelReport> Player::playCareer(int from, int to, long long frameLim
 void Player::playFreeplay(double seconds, double everySeconds, const std::function<void(const Sample&)>& sample) {
     brain_->goal = Brain::Goal::Freeplay;
     eng::Engine& e = session_->engine();
+    // Hours of play: the log is not kept in memory (nothing here reads it back).
+    e.log().keep(false);
     double next = everySeconds;
     while (true) {
         step();

@@ -36,6 +36,7 @@ struct LevelReport {
     double timeUsed = 0;   // seconds of the shift until it was decided
     int served = 0;        // customers who paid
     int lost = 0;          // customers who left without paying
+    int peakMoney = 0;     // the most money held while a second of the shift was still left
 };
 
 // What a freeplay sample shows (the soak).

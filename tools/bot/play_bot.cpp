@@ -62,6 +62,8 @@ int main(int argc, char** argv) {
     std::optional<std::pair<int, int>> pace;
     int seeds = 5, jobs = 4;
     double soak = 0;
+    int earnings = 0;
+    std::vector<double> delays;
     for (size_t i = 0; i < args.size(); ++i) {
         const std::string& a = args[i];
         auto value = [&]() -> std::string {
@@ -76,7 +78,16 @@ int main(int argc, char** argv) {
         else if (a == "--pace") pace = range(a, value());
         else if (a == "--seeds") seeds = static_cast<int>(number(a, value(), 1, 100));
         else if (a == "--jobs") jobs = static_cast<int>(number(a, value(), 1, 64));
-        else if (a == "--soak") soak = number(a, value(), 1, 1e6);
+        else if (a == "--earnings") earnings = range(a, value()).first;
+        else if (a == "--delays") {
+            std::string list = value();
+            for (size_t at = 0; at <= list.size();) {
+                size_t comma = list.find(',', at);
+                if (comma == std::string::npos) comma = list.size();
+                delays.push_back(number(a, list.substr(at, comma - at), 0, 10));
+                at = comma + 1;
+            }
+        } else if (a == "--soak") soak = number(a, value(), 1, 1e6);
         else if (a == "--help") {
             std::cout << "play_bot [--delay S] [--seed N] [--levels A-B] [--record FILE] [--content DIR]\n"
                          "play_bot --pace A-B [--seeds K] [--jobs J] [--content DIR]\n"
@@ -88,6 +99,19 @@ int main(int argc, char** argv) {
     const auto wallStart = std::chrono::steady_clock::now();
     auto wall = [&] { return std::chrono::duration<double>(std::chrono::steady_clock::now() - wallStart).count(); };
 
+    if (earnings) {
+        // The most money the bot holds with a second left, per delay and seed (tuning the goals).
+        const int n = static_cast<int>(delays.size()) * seeds;
+        const auto peak = bot::inChildren(static_cast<size_t>(n), jobs, [&](size_t i) {
+            return bot::playLevel(earnings, i % seeds + 1, delays[i / seeds], content).peakMoney;
+        });
+        for (size_t d = 0; d < delays.size(); ++d) {
+            std::printf("earnings level %d delay %.2f:", earnings, delays[d]);
+            for (int s = 0; s < seeds; ++s) std::printf(" %d", peak[d * seeds + s]);
+            std::printf("\n");
+        }
+        return 0;
+    }
     if (pace) {
         bot::PaceOptions po;
         po.from = pace->first;
