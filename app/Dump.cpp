@@ -4,6 +4,7 @@
 
 #include "engine/core/Format.h"
 #include "engine/scene/Fields.h"
+#include "engine/scene/Registry.h"
 
 namespace app {
 

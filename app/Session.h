@@ -9,6 +9,8 @@
 
 #include "app/Options.h"
 #include "engine/Engine.h"
+#include "engine/platform/Platform.h"
+#include "engine/scene/Registry.h"
 
 namespace app {
 

@@ -14,6 +14,7 @@
 #include <string>
 
 #include "engine/Engine.h"
+#include "engine/scene/Registry.h"
 #include "engine/platform/web/WebPlatform.h"
 #include "engine/scene/Bindings.h"
 #include "game/Game.h"

@@ -2,15 +2,23 @@
 
 #include <algorithm>
 
-#include "engine/platform/services/LocalServices.h"
+#include "engine/InputScript.h"
+#include "engine/audio/Voices.h"
+#include "engine/platform/Platform.h"
+#include "engine/render/DrawList.h"
 #include "engine/scene/ContentLoader.h"
+#include "engine/scene/Registry.h"
+#include "engine/services/LocalServices.h"
 
 namespace eng {
 
 Engine::Engine(Platform& platform, Registry& registry, std::string contentDir)
-    : platform_(platform), registry_(registry), scene_(*this) {
+    : platform_(platform), registry_(registry), drawList_(std::make_unique<DrawList>()), scene_(*this),
+      services_(std::make_unique<Services>()) {
     content_ = std::make_unique<ContentLoader>(*this, contentDir, contentDir + "/../assets");
-    services_ = makeLocalServices(*this);
+    *services_ = makeLocalServices(*this, content_->contentDir() + "/settings.json");
+    // A backend with real services puts them in place of the local ones it wants replaced.
+    platform_.provideServices(*services_);
     // The game's checks of its settings: a wrong one refuses the start.
     for (const auto& check : registry_.settingsChecks()) {
         const std::string problem = check(content_->settings());
@@ -20,10 +28,21 @@ Engine::Engine(Platform& platform, Registry& registry, std::string contentDir)
 
 Engine::~Engine() {
     // Pending answers may hold handlers; none of them runs after this.
-    services_ = Services{};
+    *services_ = Services{};
     scene_.clear();
     scheduler_.clear();
 }
+
+bool Engine::openUrl(const std::string& url) {
+    openedUrls_.push_back(url);
+    return platform_.openUrl(url);
+}
+
+bool Engine::canQuit() const { return platform_.canQuit(); }
+void Engine::quit() { platform_.quit(); }
+void Engine::keepScreenOn(bool on) { platform_.keepScreenOn(on); }
+
+void Engine::setInputScript(InputScript script) { script_ = std::make_unique<InputScript>(std::move(script)); }
 
 const AssetTable& Engine::assets() const { return content_->assets(); }
 
@@ -75,7 +94,7 @@ void Engine::step() {
     platform_.pollEvents(events_);
     if (script_) script_->eventsFor(*this, time_.frame, events_);
     folder_.fold(events_, input_);
-    services_.frame();
+    services_->frame();
 
     // 3-6. Lifecycle passes and routines.
     scene_.startPass();
@@ -93,8 +112,8 @@ void Engine::step() {
     frame.voices = &voices_;
     frame.masterVolume = masterVolume;
     if (platform_.drawsFrames()) {
-        buildDrawList(scene_, platform_.screenSize(), drawList_);
-        frame.drawList = &drawList_;
+        buildDrawList(scene_, platform_.screenSize(), *drawList_);
+        frame.drawList = drawList_.get();
     }
     platform_.present(frame);
 
@@ -122,6 +141,8 @@ void Engine::step() {
     if (!requestedScreen_.empty()) applyScreenLoad();
     ++time_.frame;
 }
+
+Vec2 Engine::screenSize() const { return platform_.screenSize(); }
 
 View Engine::view() const { return viewOf(scene_, platform_.screenSize()); }
 

@@ -13,98 +13,96 @@
 #pragma once
 
 #include <functional>
-#include <map>
 #include <memory>
-#include <optional>
 #include <string>
+#include <vector>
 
-#include "engine/core/Assets.h"
+#include "engine/core/Error.h"
 #include "engine/core/Input.h"
 #include "engine/core/Log.h"
 #include "engine/core/Random.h"
 #include "engine/core/Time.h"
-#include "engine/InputScript.h"
-#include "engine/platform/Platform.h"
-#include "engine/platform/services/Services.h"
 #include "engine/prefs/PrefStore.h"
-#include "engine/scene/Registry.h"
 #include "engine/scene/Scene.h"
+#include "engine/scene/SceneContext.h"
 #include "engine/scene/Scheduler.h"
 
 namespace eng {
 
+// What the engine only points to: each has its own header.
 class ContentLoader;
+class InputScript;
+class Platform;
+class Registry;
+struct AssetTable;
+struct DrawList;
+struct Services;
+struct View;
+struct Voice;
 
-// A failure to start or to load a screen: one line naming the file and what is wrong.
-struct EngineError : std::runtime_error {
-    using std::runtime_error::runtime_error;
-};
-
-class Engine {
+// The engine as the scene sees it is a SceneContext (engine/scene/SceneContext.h); the rest of
+// this class is for the shell that runs it (app/) and for tests.
+class Engine final : public SceneContext {
 public:
     // `contentDir` holds screens/, templates/, assets.json and settings.json.
     Engine(Platform& platform, Registry& registry, std::string contentDir);
-    ~Engine();
+    ~Engine() override;
 
     // Loads a screen now (start-up); throws EngineError on bad scene data.
     void loadScreenNow(const std::string& name);
     // Requests a screen load; it takes effect at the end of the current frame. A name without a
     // screen is logged and ignored (the current screen goes on); a screen that fails to load is
     // reported in the log and the previous screen is built again.
-    void loadScreen(const std::string& name) { requestedScreen_ = name; }
+    void loadScreen(const std::string& name) override { requestedScreen_ = name; }
     // The name of the screen shown now.
-    const std::string& currentScreen() const { return screen_; }
+    const std::string& currentScreen() const override { return screen_; }
     // One frame.
     void step();
 
-    Time& time() { return time_; }
-    const InputState& input() const { return input_; }
-    PrefStore& prefs() { return prefs_; }
+    Time& time() override { return time_; }
+    const Time& time() const override { return time_; }
+    const InputState& input() const override { return input_; }
+    PrefStore& prefs() override { return prefs_; }
     void setPrefs(PrefStore p) { prefs_ = std::move(p); }
-    Log& log() { return log_; }
-    Random& random() { return random_; }
-    Scene& scene() { return scene_; }
-    Scheduler& scheduler() { return scheduler_; }
-    Registry& registry() { return registry_; }
+    Log& log() override { return log_; }
+    Random& random() override { return random_; }
+    Scene& scene() override { return scene_; }
+    const Scene& scene() const override { return scene_; }
+    Scheduler& scheduler() override { return scheduler_; }
+    Registry& registry() override { return registry_; }
     Platform& platform() { return platform_; }
     // Opens a web address through the backend and records it (the dump lists every address asked
     // for, whether or not the backend could open it); false when the backend cannot open it.
-    bool openUrl(const std::string& url) {
-        openedUrls_.push_back(url);
-        return platform_.openUrl(url);
-    }
+    bool openUrl(const std::string& url) override;
     // Every address openUrl was given, in order.
     const std::vector<std::string>& openedUrls() const { return openedUrls_; }
-    // The outside services; the local ones unless a backend put its own in place.
-    Services& services() { return services_; }
+    bool canQuit() const override;
+    void quit() override;
+    void keepScreenOn(bool on) override;
+    // The outside services; the local ones unless the backend put its own in place
+    // (Platform::provideServices).
+    Services& services() override { return *services_; }
     const AssetTable& assets() const;
     ContentLoader& content() { return *content_; }
 
     // Replays a script's events after the backend's own in every frame, on any backend.
-    void setInputScript(InputScript script) { script_ = std::move(script); }
+    void setInputScript(InputScript script);
 
-    // Scales every sound; the pause menu sets 0 (sources keep playing silently).
-    double masterVolume = 1;
-
-    // Screen point (pixels, origin bottom-left) to world point on the camera plane, and back.
-    Vec3 screenToWorld(Vec2 p) const;
-    Vec2 worldToScreen(Vec3 p) const;
-    // The ray from the main camera through a screen point.
-    Ray screenRay(Vec2 p) const;
+    Vec2 screenSize() const override;
+    Vec3 screenToWorld(Vec2 p) const override;
+    Vec2 worldToScreen(Vec3 p) const override;
+    Ray screenRay(Vec2 p) const override;
     // The main camera's view on the backend's screen, as the draw list has it.
     View view() const;
-    // Ray cast from the main camera through a screen point.
-    RayHit raycastScreen(Vec2 p) const { return scene_.raycast(screenRay(p)); }
+    RayHit raycastScreen(Vec2 p) const override { return scene_.raycast(screenRay(p)); }
 
     // Called when a preference commit fails with a new message (it is also written to the log).
     std::function<void(const std::string&)> onPrefsError;
     // Longest wait, in frames, before a failed preference commit is tried again.
     static constexpr long long kMaxPrefsRetryFrames = 256;
-    // A setting from settings.json ("" when absent).
-    std::string setting(const std::string& key) const;
+    std::string setting(const std::string& key) const override;
 
-    // Next object id (ids are unique per run and follow creation order).
-    int nextObjectId() { return ++lastId_; }
+    int nextObjectId() override { return ++lastId_; }
 
 private:
     void applyScreenLoad();
@@ -116,15 +114,15 @@ private:
     InputFolder folder_;
     InputState input_;
     std::vector<InputEvent> events_;
-    std::optional<InputScript> script_;
-    DrawList drawList_;
+    std::unique_ptr<InputScript> script_;
+    std::unique_ptr<DrawList> drawList_;
     std::vector<Voice> voices_;
     PrefStore prefs_;
     Log log_;
     Random random_;
     Scheduler scheduler_;
     Scene scene_;
-    Services services_;
+    std::unique_ptr<Services> services_;
     std::string screen_;
     std::string requestedScreen_;
     int lastId_ = 0;

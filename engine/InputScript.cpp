@@ -4,7 +4,8 @@
 #include <cmath>
 #include <cstdlib>
 
-#include "engine/Engine.h"
+#include "engine/core/Error.h"
+#include "engine/scene/SceneContext.h"
 #include "engine/core/Format.h"
 
 namespace eng {
@@ -145,7 +146,7 @@ std::size_t InputScript::storedEvents() const {
     return n;
 }
 
-void InputScript::eventsFor(Engine& engine, long long frame, std::vector<InputEvent>& out) const {
+void InputScript::eventsFor(SceneContext& engine, long long frame, std::vector<InputEvent>& out) const {
     // This frame's steps: the plain events, and one of each drag under way, in line order.
     std::vector<std::pair<const Step*, double>> due;
     std::vector<InputEvent::Kind> kinds;
@@ -169,7 +170,7 @@ void InputScript::eventsFor(Engine& engine, long long frame, std::vector<InputEv
     for (size_t i : order) emit(engine, frame, *due[i].first, kinds[i], due[i].second, out);
 }
 
-void InputScript::emit(Engine& engine, long long frame, const Step& s, InputEvent::Kind kind, double t,
+void InputScript::emit(SceneContext& engine, long long frame, const Step& s, InputEvent::Kind kind, double t,
                        std::vector<InputEvent>& out) const {
     auto resolve = [&](const ScriptPoint& p, Vec2& px) {
         switch (p.kind) {

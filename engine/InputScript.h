@@ -18,11 +18,12 @@
 #include <string>
 #include <vector>
 
+#include "engine/core/Error.h"
 #include "engine/core/Input.h"
 
 namespace eng {
 
-class Engine;
+class SceneContext;
 
 // Most moves one drag may have (a minute at 50 frames per second).
 inline constexpr long long kMaxDragSteps = 3000;
@@ -39,7 +40,7 @@ public:
     // Parses a script; throws EngineError "FILE:LINE: message" on the first bad line.
     static InputScript parse(const std::string& text, const std::string& fileName);
     // Appends the events of `frame` to `out`. A point naming no active object is skipped with a log line.
-    void eventsFor(Engine& engine, long long frame, std::vector<InputEvent>& out) const;
+    void eventsFor(SceneContext& engine, long long frame, std::vector<InputEvent>& out) const;
     // The last frame that has an event (-1 for an empty script).
     long long lastFrame() const { return lastFrame_; }
     // Events kept in memory: one per event a line names (a tap two, a drag one, whatever its N).
@@ -62,7 +63,7 @@ private:
         Step step;
     };
     // Appends the event of `s` at interpolation `t`, resolving its points in `frame`.
-    void emit(Engine& engine, long long frame, const Step& s, InputEvent::Kind kind, double t, std::vector<InputEvent>& out) const;
+    void emit(SceneContext& engine, long long frame, const Step& s, InputEvent::Kind kind, double t, std::vector<InputEvent>& out) const;
     std::map<long long, std::vector<Step>> frames_;
     std::vector<Drag> drags_;  // by start frame
     long long lastFrame_ = -1;

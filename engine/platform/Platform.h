@@ -18,6 +18,7 @@
 namespace eng {
 
 class PrefStorage;
+struct Services;
 
 // What one frame shows and plays: given to Platform::present at the end of every step.
 struct Frame {
@@ -66,6 +67,11 @@ public:
     // desktop a file in the user's data folder, the browser its local storage; null for a store
     // that lives only in memory (headless).
     virtual std::shared_ptr<PrefStorage> defaultPrefsStorage() { return nullptr; }
+
+    // Hands in real outside services (engine/services/Services.h): the engine calls it once, at
+    // start, with the local stand-ins in place; a backend replaces those it has real ones for
+    // (an ad service, the Android bridge) and leaves the rest. The default keeps them all.
+    virtual void provideServices(Services&) {}
 };
 
 }  // namespace eng

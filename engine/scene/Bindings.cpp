@@ -1,6 +1,7 @@
 #include "engine/scene/Bindings.h"
 
-#include "engine/Engine.h"
+#include "engine/scene/Registry.h"
+#include "engine/scene/SceneContext.h"
 
 namespace eng {
 
@@ -16,7 +17,7 @@ void callFields(FieldList<T>& f) {
 }  // namespace
 
 void invokeBoundCall(const Component& from, const BoundCall& call) {
-    Engine& e = from.engine();
+    SceneContext& e = from.engine();
     const std::string who = from.gameObject().name();
     if (!call.target) {
         from.log(who + ": bound call has no target");

@@ -1,6 +1,7 @@
 #include "engine/scene/Component.h"
 
-#include "engine/Engine.h"
+#include "engine/scene/Registry.h"
+#include "engine/scene/SceneContext.h"
 
 namespace eng {
 
@@ -18,7 +19,7 @@ Random& Component::random() const { return engine().random(); }
 void Component::log(const std::string& line) const { engine().log().write(engine().time().frame, line); }
 
 void Component::startRoutine(Routine r) {
-    Engine& e = engine();
+    SceneContext& e = engine();
     e.scheduler().start(this, std::move(r), e.time().frame, e.time().time, e.log());
 }
 

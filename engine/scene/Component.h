@@ -25,7 +25,7 @@
 
 namespace eng {
 
-class Engine;
+class SceneContext;
 struct Time;
 struct InputState;
 class PrefStore;
@@ -51,8 +51,8 @@ public:
     // A copy for a clone; lifecycle state is not copied.
     virtual std::unique_ptr<Component> cloneComponent() const = 0;
 
-    // Engine services, for brevity in game code.
-    Engine& engine() const { return object_->engine(); }
+    // The engine as the scene sees it (engine/scene/SceneContext.h), for brevity in game code.
+    SceneContext& engine() const { return object_->engine(); }
     const Time& time() const;
     const InputState& input() const;
     PrefStore& prefs() const;

@@ -9,7 +9,9 @@
 #include <cstdio>
 #include <filesystem>
 
-#include "engine/Engine.h"
+#include "engine/core/Error.h"
+#include "engine/scene/Registry.h"
+#include "engine/scene/SceneContext.h"
 #include "engine/core/Format.h"
 #include "engine/scene/Component.h"
 #include "engine/scene/GameObject.h"
@@ -148,7 +150,7 @@ struct ContentLoader::Build {
     std::vector<GameObject*> all;
 };
 
-ContentLoader::ContentLoader(Engine& engine, std::string contentDir, std::string assetRoot)
+ContentLoader::ContentLoader(SceneContext& engine, std::string contentDir, std::string assetRoot)
     : engine_(engine), dir_(std::move(contentDir)), assetRoot_(std::move(assetRoot)) {
     std::error_code ec;
     if (!fs::is_directory(dir_, ec)) throw EngineError(dir_ + ": no such content folder");

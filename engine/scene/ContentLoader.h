@@ -38,6 +38,7 @@
 #include <string>
 
 #include "engine/core/Assets.h"
+#include "engine/core/Error.h"
 #include "engine/scene/Fields.h"
 #include "engine/scene/Template.h"
 
@@ -54,13 +55,13 @@ inline constexpr std::size_t kMaxIncludeDepth = 16;
 // Deepest chain of templates whose fields name further templates (each loaded on first use).
 inline constexpr std::size_t kMaxTemplateDepth = 32;
 
-class Engine;
+class SceneContext;
 class GameObject;
 
 class ContentLoader {
 public:
     // Reads assets.json and settings.json; throws EngineError.
-    ContentLoader(Engine& engine, std::string contentDir, std::string assetRoot);
+    ContentLoader(SceneContext& engine, std::string contentDir, std::string assetRoot);
     ~ContentLoader();
 
     const AssetTable& assets() const { return assets_; }
@@ -81,7 +82,7 @@ private:
     // Runs the field-table checks of every component of the build.
     void checkComponents(const Build& b) const;
 
-    Engine& engine_;
+    SceneContext& engine_;
     std::string dir_;
     std::string assetRoot_;
     AssetTable assets_;

@@ -2,12 +2,12 @@
 
 #include <algorithm>
 
-#include "engine/Engine.h"
+#include "engine/scene/SceneContext.h"
 #include "engine/scene/Component.h"
 
 namespace eng {
 
-GameObject::GameObject(Engine* engine, int id, std::string name) : engine_(engine), id_(id), name_(std::move(name)) {}
+GameObject::GameObject(SceneContext* engine, int id, std::string name) : engine_(engine), id_(id), name_(std::move(name)) {}
 
 GameObject::~GameObject() = default;
 

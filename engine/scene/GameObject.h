@@ -17,12 +17,12 @@
 namespace eng {
 
 class Component;
-class Engine;
+class SceneContext;
 
 class GameObject {
 public:
     // Objects are made by the engine (screen load, clone) or by the template loader.
-    GameObject(Engine* engine, int id, std::string name);
+    GameObject(SceneContext* engine, int id, std::string name);
     ~GameObject();
     GameObject(const GameObject&) = delete;
     GameObject& operator=(const GameObject&) = delete;
@@ -93,7 +93,8 @@ public:
         return nullptr;
     }
 
-    Engine& engine() const { return *engine_; }
+    // The engine as the scene sees it.
+    SceneContext& engine() const { return *engine_; }
     // Destroy has been requested and takes effect at the end of the frame.
     bool destroyPending() const { return destroyPending_; }
 
@@ -102,7 +103,7 @@ private:
     friend class ContentLoader;
     void markMoved();
 
-    Engine* engine_;
+    SceneContext* engine_;
     int id_;
     std::string name_;
     std::string tag_ = "Untagged";

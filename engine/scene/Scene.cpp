@@ -3,7 +3,8 @@
 #include <algorithm>
 #include <limits>
 
-#include "engine/Engine.h"
+#include "engine/scene/Registry.h"
+#include "engine/scene/SceneContext.h"
 #include "engine/scene/Component.h"
 
 namespace eng {
@@ -71,7 +72,7 @@ GameObject* Scene::copyTree(const GameObject& src, GameObject* parent, ObjectMap
 }
 
 namespace {
-void remapTree(Engine& engine, GameObject& root, const ObjectMap& map) {
+void remapTree(SceneContext& engine, GameObject& root, const ObjectMap& map) {
     std::vector<GameObject*> stack{&root};
     while (!stack.empty()) {
         GameObject* o = stack.back();

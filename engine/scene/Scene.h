@@ -19,7 +19,7 @@
 
 namespace eng {
 
-class Engine;
+class SceneContext;
 class Component;
 
 // A ray from the camera plane toward +z.
@@ -38,7 +38,7 @@ struct RayHit {
 
 class Scene {
 public:
-    explicit Scene(Engine& engine) : engine_(engine) {}
+    explicit Scene(SceneContext& engine) : engine_(engine) {}
     ~Scene();
 
     // A new empty root object (creation calls run when its components are added via create()).
@@ -87,7 +87,7 @@ private:
     template <class Call>
     void eachComponent(Call call);
 
-    Engine& engine_;
+    SceneContext& engine_;
     std::vector<std::unique_ptr<GameObject>> store_;
     std::vector<GameObject*> order_;
     struct Delayed {

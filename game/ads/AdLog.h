@@ -9,6 +9,6 @@
 namespace game {
 
 // Writes one debug log line in the current frame.
-inline void adLog(eng::Engine& engine, const std::string& line) { engine.log().write(engine.time().frame, line); }
+inline void adLog(eng::SceneContext& engine, const std::string& line) { engine.log().write(engine.time().frame, line); }
 
 }  // namespace game

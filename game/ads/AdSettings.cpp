@@ -110,7 +110,7 @@ std::string checkAdSettings(const std::map<std::string, std::string>& settings) 
     return "";
 }
 
-StorePages storePages(const eng::Engine& engine) {
+StorePages storePages(const eng::SceneContext& engine) {
     using namespace adsetting;
     const std::string bazaar = "https://" + engine.setting(bazaarHost);
     const std::string myket = "https://" + engine.setting(myketHost);

@@ -17,7 +17,7 @@
 #include <string>
 
 namespace eng {
-class Engine;
+class SceneContext;
 }
 
 namespace game {
@@ -48,7 +48,7 @@ struct StorePages {
     std::string bazaarApp, myketApp, bazaarDeveloper, myketDeveloper;
 };
 // Built from the (checked) settings.
-StorePages storePages(const eng::Engine& engine);
+StorePages storePages(const eng::SceneContext& engine);
 
 // The game's application id, on both stores.
 inline constexpr const char* gameApplicationId = "com.brixwel.tavernola";

@@ -1,13 +1,14 @@
 #include "game/ads/FirstScene.h"
 
 #include "engine/Engine.h"
+#include "engine/services/Services.h"
 #include "game/ads/AdLog.h"
 #include "game/ads/AdSettings.h"
 
 namespace game {
 
 void FirstScene::start() {
-    eng::Engine& e = engine();
+    eng::SceneContext& e = engine();
     eng::AdServiceA& service = *e.services().adA;
     // The answers come after this screen may be gone: they only write to the log.
     service.initialise(

@@ -5,7 +5,7 @@
 #include <memory>
 #include <string>
 
-#include "engine/platform/services/Services.h"
+#include "engine/services/Services.h"
 #include "engine/scene/Component.h"
 #include "engine/scene/Fields.h"
 

@@ -7,7 +7,7 @@
 #include <string>
 
 namespace eng {
-class Engine;
+class SceneContext;
 }
 
 namespace game::placementA {
@@ -19,12 +19,12 @@ inline constexpr const char* interstitialShowLine = "Ad service A: showing the I
 inline constexpr const char* rewardedRequestLine = "Ad service A: requesting an ad for the RewardedScene placement";
 
 // Requests an interstitial of `zoneId`; the answer goes into `responseId`.
-void requestInterstitial(eng::Engine& engine, const std::string& zoneId, std::optional<std::string>& responseId);
+void requestInterstitial(eng::SceneContext& engine, const std::string& zoneId, std::optional<std::string>& responseId);
 // Shows the interstitial of `responseId` (none included).
-void showInterstitial(eng::Engine& engine, const std::optional<std::string>& responseId);
+void showInterstitial(eng::SceneContext& engine, const std::optional<std::string>& responseId);
 // Requests a rewarded video of `zoneId`.
-void requestRewarded(eng::Engine& engine, const std::string& zoneId, std::optional<std::string>& responseId);
+void requestRewarded(eng::SceneContext& engine, const std::string& zoneId, std::optional<std::string>& responseId);
 // Shows the rewarded video of `responseId`; watching it grants nothing.
-void showRewarded(eng::Engine& engine, const std::optional<std::string>& responseId);
+void showRewarded(eng::SceneContext& engine, const std::optional<std::string>& responseId);
 
 }  // namespace game::placementA

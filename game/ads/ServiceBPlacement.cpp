@@ -1,12 +1,13 @@
 #include "game/ads/ServiceBPlacement.h"
 
 #include "engine/Engine.h"
+#include "engine/services/Services.h"
 #include "game/ads/AdLog.h"
 #include "game/ads/AdSettings.h"
 
 namespace game::placementB {
 
-std::shared_ptr<eng::AdListenerB> setUp(eng::Engine& e, const std::string& placementId) {
+std::shared_ptr<eng::AdListenerB> setUp(eng::SceneContext& e, const std::string& placementId) {
     eng::AdServiceB& service = *e.services().adB;
     service.configure(e.setting(adsetting::appIdB));
     service.prepareInterstitial(placementId);
@@ -19,13 +20,13 @@ std::shared_ptr<eng::AdListenerB> setUp(eng::Engine& e, const std::string& place
     return listener;
 }
 
-void show(eng::Engine& e, const std::string& placementId) {
+void show(eng::SceneContext& e, const std::string& placementId) {
     adLog(e, showLine);
     eng::AdServiceB& service = *e.services().adB;
     if (service.isLoaded(placementId)) service.show(placementId);
 }
 
-void logError(eng::Engine& e, const eng::AdErrorB& error) {
+void logError(eng::SceneContext& e, const eng::AdErrorB& error) {
     adLog(e, "placement: " + error.placementId + " error: " + error.reason);
 }
 

@@ -5,10 +5,10 @@
 #include <memory>
 #include <string>
 
-#include "engine/platform/services/Services.h"
+#include "engine/services/Services.h"
 
 namespace eng {
-class Engine;
+class SceneContext;
 }
 
 namespace game::placementB {
@@ -18,10 +18,10 @@ inline constexpr const char* showLine = "Namaysh ham kar";
 
 // Configures the service, prepares an interstitial for `placementId`,
 // makes and registers a listener and returns it (the service keeps it alive as well).
-std::shared_ptr<eng::AdListenerB> setUp(eng::Engine& engine, const std::string& placementId);
+std::shared_ptr<eng::AdListenerB> setUp(eng::SceneContext& engine, const std::string& placementId);
 // Shows the placement's interstitial when the service has it loaded.
-void show(eng::Engine& engine, const std::string& placementId);
+void show(eng::SceneContext& engine, const std::string& placementId);
 // The error event's log line, with the placement id the service put into the error.
-void logError(eng::Engine& engine, const eng::AdErrorB& error);
+void logError(eng::SceneContext& engine, const eng::AdErrorB& error);
 
 }  // namespace game::placementB

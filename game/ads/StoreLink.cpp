@@ -1,6 +1,7 @@
 #include "game/ads/StoreLink.h"
 
 #include "engine/Engine.h"
+#include "engine/services/Services.h"
 
 namespace game {
 
@@ -33,7 +34,7 @@ eng::Json writeStoreNumber(int store) {
     return store;
 }
 
-void openStoreLink(eng::Engine& engine, const StoreLink& link) {
+void openStoreLink(eng::SceneContext& engine, const StoreLink& link) {
     eng::AndroidBridge* bridge = engine.services().android.get();
     bool opened = false;
     // Any failure of the intent path, thrown ones included, is answered by the web page.

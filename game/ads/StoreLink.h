@@ -7,7 +7,7 @@
 #include "engine/scene/Fields.h"
 
 namespace eng {
-class Engine;
+class SceneContext;
 }
 
 namespace game {
@@ -33,6 +33,6 @@ struct StoreLink {
 
 // Tries the intent; on any failure (a step that reports one or throws) opens `webPage` instead.
 // Nothing is logged.
-void openStoreLink(eng::Engine& engine, const StoreLink& link);
+void openStoreLink(eng::SceneContext& engine, const StoreLink& link);
 
 }  // namespace game

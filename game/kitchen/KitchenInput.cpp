@@ -10,7 +10,7 @@ std::optional<eng::Vec2> pickPoint(const eng::InputState& in) {
     return std::nullopt;
 }
 
-eng::Vec3 carryPoint(const eng::Engine& engine) {
+eng::Vec3 carryPoint(const eng::SceneContext& engine) {
     eng::Vec3 p = engine.screenToWorld(engine.input().pointer);
     p.z = kCarryDepth;
     return p;

@@ -9,7 +9,7 @@
 #include "engine/core/Math.h"
 
 namespace eng {
-class Engine;
+class SceneContext;
 class GameObject;
 }  // namespace eng
 
@@ -23,7 +23,7 @@ inline constexpr double kCarryDepth = -0.5;
 std::optional<eng::Vec2> pickPoint(const eng::InputState& in);
 
 // The pointer's world point with its depth replaced by the carry depth.
-eng::Vec3 carryPoint(const eng::Engine& engine);
+eng::Vec3 carryPoint(const eng::SceneContext& engine);
 
 // Sets the colour of the object's own material (a renderer-less object is left alone).
 void setColor(eng::GameObject* obj, eng::Color c);

@@ -32,7 +32,7 @@ void CareerMapManager::awake() {
 }
 
 void CareerMapManager::start() {
-    engine().platform().keepScreenOn(true);
+    engine().keepScreenOn(true);
     const int a = userLevelAdvance;
     const int perPage = CareerLevelSetup::kLevelsPerPage;
     // Progress 24 and more has no next level: the map opens on page 1.

@@ -21,9 +21,8 @@ void canvasOpener::hideCanvas() { setShown(Canvas, false); }
 
 void exitgame::Exit() {
     log("Exit");
-    eng::Platform& platform = engine().platform();
     // Quitting where it cannot be done would leave a frozen page; the game goes on instead.
-    if (platform.canQuit()) platform.quit();
+    if (engine().canQuit()) engine().quit();
 }
 
 void levelsSelection::fields(eng::FieldList<levelsSelection>& f) {

@@ -5,8 +5,8 @@
 #include <string>
 #include <vector>
 
-#include "engine/platform/services/LocalServices.h"
-#include "engine/platform/services/UrlOpener.h"
+#include "engine/services/LocalServices.h"
+#include "engine/services/UrlOpener.h"
 
 namespace {
 

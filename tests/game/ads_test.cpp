@@ -13,6 +13,7 @@
 
 #include "app/Runner.h"
 #include "app/Session.h"
+#include "engine/services/Services.h"
 #include "game/Game.h"
 #include "game/ads/AdSettings.h"
 #include "tests/game/GameTestSupport.h"

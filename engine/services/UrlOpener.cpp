@@ -1,4 +1,4 @@
-#include "engine/platform/services/UrlOpener.h"
+#include "engine/services/UrlOpener.h"
 
 #include <spawn.h>
 #include <sys/wait.h>

@@ -1,11 +1,10 @@
-#include "engine/platform/services/LocalServices.h"
+#include "engine/services/LocalServices.h"
 
 #include <algorithm>
 
 #include <cmath>
 
-#include "engine/Engine.h"
-#include "engine/scene/ContentLoader.h"
+#include "engine/scene/SceneContext.h"
 
 namespace eng {
 
@@ -72,7 +71,7 @@ void AdCard::open(Request request) {
     const GameObject* cam = scene.mainCamera();
     const Vec3 c = cam ? cam->position() : Vec3{0, 0, -10};
     const double halfH = cam ? cam->camera()->size : 5.0;
-    const Vec2 screen = engine_.platform().screenSize();
+    const Vec2 screen = engine_.screenSize();
     const double halfW = halfH * (screen.y > 0 ? screen.x / screen.y : 1.0);
 
     GameObject& root = scene.createObject("AdCard");
@@ -321,12 +320,12 @@ void LocalAdServiceB::frame() {
     queue_.deliver(now());
 }
 
-Services makeLocalServices(Engine& engine) {
+Services makeLocalServices(SceneContext& engine, const std::string& settingsFile) {
     auto failures = [&](const char* key) {
         const std::string text = engine.setting(key);
         auto f = parseLocalFailures(text);
         if (!f)
-            throw EngineError(engine.content().contentDir() + "/settings.json: \"" + key +
+            throw EngineError(settingsFile + ": \"" + key +
                               "\" takes init, nofill and show separated by commas, got \"" + text + "\"");
         return *f;
     };

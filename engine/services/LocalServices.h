@@ -18,12 +18,13 @@
 #include <set>
 #include <string>
 
-#include "engine/platform/services/Services.h"
+#include "engine/core/Error.h"
+#include "engine/services/Services.h"
 
 namespace eng {
 
-class Engine;
 class GameObject;
+class SceneContext;
 
 // Which failures a local service plays.
 struct LocalFailures {
@@ -67,7 +68,7 @@ public:
         std::function<void()> onFinished;
         std::function<void()> onClosed;
     };
-    explicit AdCard(Engine& engine) : engine_(engine) {}
+    explicit AdCard(SceneContext& engine) : engine_(engine) {}
     // True while a card is on screen.
     bool busy() const { return active_; }
     // Builds the card now and reports it opened.
@@ -79,7 +80,7 @@ private:
     GameObject* find(int id) const;
     void finish();
 
-    Engine& engine_;
+    SceneContext& engine_;
     Request request_;
     bool active_ = false;
     bool finished_ = false;
@@ -92,7 +93,7 @@ private:
 // Advertising service A, locally.
 class LocalAdServiceA : public AdServiceA {
 public:
-    LocalAdServiceA(Engine& engine, std::shared_ptr<AdCard> card, LocalFailures failures)
+    LocalAdServiceA(SceneContext& engine, std::shared_ptr<AdCard> card, LocalFailures failures)
         : engine_(engine), card_(std::move(card)), failures_(failures) {}
     void initialise(const std::string& appKey, Text onSuccess, Text onFailure) override;
     void setConsent(bool given) override { consent_ = given; }
@@ -120,7 +121,7 @@ private:
               Info onClosed, Error onShowError);
     long long now() const;
 
-    Engine& engine_;
+    SceneContext& engine_;
     std::shared_ptr<AdCard> card_;
     LocalFailures failures_;
     AnswerQueue queue_;
@@ -133,7 +134,7 @@ private:
 // Advertising service B, locally.
 class LocalAdServiceB : public AdServiceB {
 public:
-    LocalAdServiceB(Engine& engine, std::shared_ptr<AdCard> card, LocalFailures failures)
+    LocalAdServiceB(SceneContext& engine, std::shared_ptr<AdCard> card, LocalFailures failures)
         : engine_(engine), card_(std::move(card)), failures_(failures) {}
     void configure(const std::string& appId) override { appId_ = appId; }
     void prepareInterstitial(const std::string& placementId) override;
@@ -149,7 +150,7 @@ private:
     void raiseLoaded(const std::string& placementId);
     long long now() const;
 
-    Engine& engine_;
+    SceneContext& engine_;
     std::shared_ptr<AdCard> card_;
     LocalFailures failures_;
     AnswerQueue queue_;
@@ -159,7 +160,7 @@ private:
 };
 
 // Both local advertising services (sharing one ad card) and no Android framework. Reads the
-// failure settings; throws EngineError naming settings.json when one is wrong.
-Services makeLocalServices(Engine& engine);
+// failure settings; throws EngineError naming `settingsFile` when one is wrong.
+Services makeLocalServices(SceneContext& engine, const std::string& settingsFile);
 
 }  // namespace eng
