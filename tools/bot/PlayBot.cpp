@@ -10,6 +10,7 @@
 #include <sstream>
 #include <stdexcept>
 
+#include "engine/InputScript.h"
 #include "engine/scene/Registry.h"
 #include "game/Game.h"
 
