@@ -1,5 +1,7 @@
 #include "tools/bot/PlayBot.h"
 
+#include "tools/bot/Screen.h"
+
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
@@ -18,10 +20,6 @@ namespace bot {
 
 namespace {
 
-using eng::GameObject;
-using eng::Json;
-using eng::Vec3;
-
 constexpr int kBunBottom = 1, kPatty = 2, kBacon = 6;
 bool grilled(int id) { return id == kPatty || id == kBacon; }
 const char* dispenserName(int id) {
@@ -29,61 +27,6 @@ const char* dispenserName(int id) {
     return (id >= 1 && id <= 7) ? names[id - 1] : "";
 }
 constexpr int kSoda = 0, kCoffee = 1;  // a customer's side request, as its field holds it
-
-// Reads the screen: objects, component fields by name and the shared statics, as the dump does.
-class Screen {
-public:
-    explicit Screen(eng::Engine& e) : e_(e) {}
-
-    const eng::Component* component(const GameObject& o, const std::string& type) const {
-        for (const auto& c : o.components()) {
-            const eng::ComponentType* t = e_.registry().typeOf(*c);
-            if (t && t->name == type) return c.get();
-        }
-        return nullptr;
-    }
-    Json field(const eng::Component& c, const std::string& name) const {
-        if (const eng::ComponentType* t = e_.registry().typeOf(c))
-            for (const auto& f : t->fields)
-                if (f.name == name) return f.dump(c);
-        return nullptr;
-    }
-    Json shared(const std::string& name) const {
-        for (const auto& [n, read] : e_.registry().statics())
-            if (n == name) return read();
-        return nullptr;
-    }
-    GameObject* named(const std::string& name) const { return e_.scene().findByName(name); }
-    GameObject* tagged(const std::string& tag) const { return e_.scene().findWithTag(tag); }
-    GameObject* byId(int id) const {
-        for (GameObject* o : e_.scene().objects())
-            if (o->id() == id) return o;
-        return nullptr;
-    }
-    // On screen: active, and inside the camera's view.
-    bool visible(const GameObject& o) const {
-        if (!o.activeInHierarchy()) return false;
-        const eng::Vec2 p = e_.worldToScreen(o.position());
-        const eng::View v = e_.view();
-        (void)v;
-        return p.x >= 0 && p.y >= 0 && p.x <= width_ && p.y <= height_;
-    }
-    void setSize(double w, double h) { width_ = w, height_ = h; }
-
-private:
-    eng::Engine& e_;
-    double width_ = 1280, height_ = 720;
-};
-
-template <class T>
-T as(const Json& j, T fallback) {
-    if (j.is_null()) return fallback;
-    try {
-        return j.get<T>();
-    } catch (...) {
-        return fallback;
-    }
-}
 
 double dist2d(Vec3 a, Vec3 b) { return std::hypot(a.x - b.x, a.y - b.y); }
 
@@ -104,9 +47,7 @@ struct Player::Brain {
     Settings settings;
     double dt = 0.02;
 
-    // Gestures written but not yet over: (last frame, script line).
-    std::vector<std::pair<long long, std::string>> pending;
-    bool pendingChanged = false;
+    Feeder* feeder = nullptr;
     long long busyUntil = 0;  // first frame at which the bot looks again
 
     // What the bot is after.
@@ -134,14 +75,10 @@ struct Player::Brain {
     LevelReport report;
     std::vector<LevelReport> reports;
 
-    std::string* record = nullptr;
-
     long long frames(double seconds) const { return static_cast<long long>(std::llround(seconds / dt)); }
 
     void write(long long last, const std::string& line) {
-        pending.emplace_back(last, line);
-        *record += line + "\n";
-        pendingChanged = true;
+        feeder->add(last, line);
     }
     // A drag between two world points starting at `start`; returns its release frame.
     long long drag(long long start, Vec3 from, Vec3 to) {
@@ -543,8 +480,8 @@ Player::Player(std::vector<std::string> gameArgs, Settings settings) : args_(std
     session_ = std::make_unique<app::Session>(*options, game::registerGame);
     brain_ = std::make_unique<Brain>(settings_);
     brain_->dt = options->dt;
-    brain_->record = &record_;
-    record_ = "# play_bot, reaction delay " + num(settings_.delay) + " s\n";
+    brain_->feeder = &feeder_;
+    feeder_.record() = "# play_bot, reaction delay " + num(settings_.delay) + " s\n";
 }
 
 Player::~Player() = default;
@@ -554,18 +491,8 @@ long long Player::frame() const { return session_->engine().time().frame; }
 void Player::step() {
     eng::Engine& e = session_->engine();
     Screen screen(e);
-    const eng::View v = e.view();
-    (void)v;
     brain_->think(e, screen);
-    if (brain_->pendingChanged) {
-        const long long now = e.time().frame;
-        auto& p = brain_->pending;
-        p.erase(std::remove_if(p.begin(), p.end(), [now](const auto& l) { return l.first < now; }), p.end());
-        std::string text;
-        for (const auto& l : p) text += l.second + "\n";
-        e.setInputScript(eng::InputScript::parse(text, "play_bot"));
-        brain_->pendingChanged = false;
-    }
+    feeder_.apply(e);
     session_->run(1);
 }
 

@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "app/Session.h"
+#include "tools/bot/Screen.h"
 
 namespace bot {
 
@@ -64,7 +65,7 @@ public:
     void playFreeplay(double seconds, double everySeconds, const std::function<void(const Sample&)>& sample);
 
     // The input script of everything the bot did so far.
-    const std::string& script() const { return record_; }
+    const std::string& script() { return feeder_.record(); }
     // The game arguments the run used (without --input).
     const std::vector<std::string>& gameArgs() const { return args_; }
     app::Session& session() { return *session_; }
@@ -77,7 +78,7 @@ private:
     Settings settings_;
     std::unique_ptr<app::Session> session_;
     std::unique_ptr<Brain> brain_;
-    std::string record_;
+    Feeder feeder_;
 };
 
 // The resident memory of this process in KiB (0 where it cannot be read).

@@ -10,6 +10,10 @@
 //       bot wins at least 3 of K (5) seeds of the level, started from the career map.
 //   play_bot --soak SECONDS [--delay S] [--seed N]
 //       freeplay for SECONDS of game time; prints scene objects, log lines and memory as it goes.
+//   play_bot --monkey A-B [--frames N] [--jobs J] [--record FILE]
+//       the monkey (tools/bot/Monkey.h) with seeds A to B, N frames each (5000): random input on
+//       every screen, the game's invariants checked after every frame. A failing seed is printed
+//       with the command that replays it; --record (one seed) writes its input script.
 // Errors in the arguments: one line on stderr, exit status 2.
 #include <sys/wait.h>
 #include <unistd.h>
@@ -25,6 +29,7 @@
 #include <string>
 #include <vector>
 
+#include "tools/bot/Monkey.h"
 #include "tools/bot/Pace.h"
 #include "tools/bot/PlayBot.h"
 
@@ -63,6 +68,8 @@ int main(int argc, char** argv) {
     int seeds = 5, jobs = 4;
     double soak = 0;
     int earnings = 0;
+    std::optional<std::pair<unsigned long long, unsigned long long>> monkey;
+    long long monkeyFrames = 5000;
     std::vector<double> delays;
     for (size_t i = 0; i < args.size(); ++i) {
         const std::string& a = args[i];
@@ -78,6 +85,14 @@ int main(int argc, char** argv) {
         else if (a == "--pace") pace = range(a, value());
         else if (a == "--seeds") seeds = static_cast<int>(number(a, value(), 1, 100));
         else if (a == "--jobs") jobs = static_cast<int>(number(a, value(), 1, 64));
+        else if (a == "--monkey") {
+            const std::string v = value();
+            unsigned long long x = 0, y = 0;
+            char extra = 0;
+            if (std::sscanf(v.c_str(), "%llu-%llu%c", &x, &y, &extra) == 2 && x <= y) monkey = {{x, y}};
+            else if (std::sscanf(v.c_str(), "%llu%c", &x, &extra) == 1) monkey = {{x, x}};
+            else usage("--monkey wants seeds A-B, not \"" + v + "\"");
+        } else if (a == "--frames") monkeyFrames = static_cast<long long>(number(a, value(), 1, 1e9));
         else if (a == "--earnings") earnings = range(a, value()).first;
         else if (a == "--delays") {
             std::string list = value();
@@ -99,6 +114,40 @@ int main(int argc, char** argv) {
     const auto wallStart = std::chrono::steady_clock::now();
     auto wall = [&] { return std::chrono::duration<double>(std::chrono::steady_clock::now() - wallStart).count(); };
 
+    if (monkey) {
+        const auto [first, last] = *monkey;
+        static const char* names[] = {"Start-qv", "Menu-qv", "LevelSelection-qv", "Game-qv", "Shop-qv", "BuyCoinPack-qv"};
+        const size_t n = static_cast<size_t>(last - first + 1);
+        // Each child answers with the screens it saw (one bit each) and a failure bit.
+        const auto answers = bot::inChildren(n, jobs, [&](size_t i) {
+            const auto r = bot::runMonkey(first + i, monkeyFrames);
+            int bits = r.failure.empty() ? 0 : 1 << 10;
+            for (int k = 0; k < 6; ++k) bits |= r.screens.count(names[k]) ? 1 << k : 0;
+            return bits;
+        });
+        int seen = 0, failed = 0;
+        for (size_t i = 0; i < n; ++i) {
+            if (answers[i] < 0 || (answers[i] & (1 << 10))) {
+                ++failed;
+                // Again in this process, to say what broke (the run is the same).
+                const auto r = bot::runMonkey(first + i, monkeyFrames);
+                std::printf("monkey seed %llu FAILED at %s\n  replay: play_bot --monkey %llu --frames %lld --record FILE\n",
+                            first + i, r.failure.empty() ? "(the child process died)" : r.failure.c_str(), first + i, r.frames);
+            }
+            if (answers[i] > 0) seen |= answers[i];
+        }
+        std::printf("monkey: %zu seeds, %lld frames in all, %d failed; screens seen:", n, static_cast<long long>(n) * monkeyFrames, failed);
+        for (int k = 0; k < 6; ++k)
+            if (seen & (1 << k)) std::printf(" %s", names[k]);
+        std::printf("\n");
+        if (!record.empty() && n == 1) {
+            const auto r = bot::runMonkey(first, monkeyFrames);
+            std::ofstream(record, std::ios::binary) << r.script;
+            std::printf("replay: tavernola --headless --seed %llu --input %s --frames %lld\n", first, record.c_str(), r.frames);
+        }
+        std::printf("play_bot monkey total time: %.1f s\n", wall());
+        return failed ? 1 : 0;
+    }
     if (earnings) {
         // The most money the bot holds with a second left, per delay and seed (tuning the goals).
         const int n = static_cast<int>(delays.size()) * seeds;
