@@ -83,37 +83,33 @@ struct Task {
 
 }  // namespace
 
-std::map<int, double> measurePace(const PaceOptions& o, const std::function<void(const std::string&)>& progress) {
+std::map<int, Pace> measurePace(const PaceOptions& o, const std::function<void(const std::string&)>& progress) {
     const int top = static_cast<int>(o.maxDelay * 10 + 0.5);
-    // Per level: steps known to win (lo) and to lose (hi); the pace is lo once hi = lo + 1.
-    std::map<int, std::pair<int, int>> range;
-    for (int l = o.from; l <= o.to; ++l) range[l] = {0, top + 1};
-    while (true) {
-        std::vector<Task> tasks;
-        for (auto& [level, r] : range)
-            if (r.second - r.first > 1)
-                for (int s = 1; s <= o.seeds; ++s) tasks.push_back({level, s, (r.first + r.second) / 2});
-        if (tasks.empty()) break;
-        const auto won = inChildren(tasks.size(), o.jobs, [&](size_t i) {
-            const Task& t = tasks[i];
-            return winsLevel(t.level, static_cast<unsigned long long>(t.seed), t.step / 10.0, o.content) ? 1 : 0;
-        });
-        std::map<int, int> wins;
-        for (size_t i = 0; i < tasks.size(); ++i) wins[tasks[i].level] += won[i];
-        for (auto& [level, w] : wins) {
-            auto& r = range[level];
-            const int mid = (r.first + r.second) / 2;
+    std::vector<Task> tasks;
+    for (int l = o.from; l <= o.to; ++l)
+        for (int step = 1; step <= top; ++step)
+            for (int s = 1; s <= o.seeds; ++s) tasks.push_back({l, s, step});
+    const auto won = inChildren(tasks.size(), o.jobs, [&](size_t i) {
+        const Task& t = tasks[i];
+        return winsLevel(t.level, static_cast<unsigned long long>(t.seed), t.step / 10.0, o.content) ? 1 : 0;
+    });
+    std::map<int, std::map<int, int>> wins;  // level -> step -> seeds won
+    for (size_t i = 0; i < tasks.size(); ++i) wins[tasks[i].level][tasks[i].step] += won[i] == 1;
+    std::map<int, Pace> out;
+    for (auto& [level, byStep] : wins) {
+        Pace p;
+        bool failedYet = false;
+        std::string line = "level " + std::to_string(level) + " wins by delay:";
+        for (auto& [step, w] : byStep) {
             const bool ok = 2 * w > o.seeds;
-            (ok ? r.first : r.second) = mid;
-            if (progress) {
-                char line[128];
-                std::snprintf(line, sizeof line, "level %2d at %.1f s: %d of %d won", level, mid / 10.0, w, o.seeds);
-                progress(line);
-            }
+            if (ok && !failedYet) p.pace = step / 10.0;
+            if (ok) p.best = step / 10.0;
+            if (!ok) failedYet = true;
+            line += " " + std::to_string(w);
         }
+        if (progress) progress(line);
+        out[level] = p;
     }
-    std::map<int, double> out;
-    for (auto& [level, r] : range) out[level] = r.first / 10.0;
     return out;
 }
 

@@ -1,7 +1,7 @@
-// A level's pace: the largest reaction delay (in steps of 0.1 s, up to 3.0 s) at which the play
-// bot wins at least 3 of 5 seeds of the level, each started from the career map with the levels
-// before it passed. The search halves the range of delays (a slower bot never wins more often,
-// which the short test checks on a few levels), and runs the seeds in parallel processes.
+// A level's pace: the largest reaction delay, in steps of 0.1 s up to 3.0 s, up to which the play
+// bot wins at least 3 of 5 seeds of the level (each started from the career map with the levels
+// before it passed): it wins so at that delay and at every quicker one. Every delay is played
+// (seeds in parallel processes), so the largest delay with 3 wins anywhere is known too.
 #pragma once
 
 #include <functional>
@@ -32,7 +32,12 @@ struct PaceOptions {
     double maxDelay = 3.0;
 };
 
-// Level -> pace in seconds (0 when not even a 0.1 s bot wins); `progress` gets a line per step.
-std::map<int, double> measurePace(const PaceOptions& options, const std::function<void(const std::string&)>& progress);
+struct Pace {
+    double pace = 0;  // seconds; 0 when not even a 0.1 s bot wins
+    double best = 0;  // the largest delay with 3 of 5 won, whatever the quicker ones did
+};
+
+// Level -> its pace; `progress` gets each level's wins by delay.
+std::map<int, Pace> measurePace(const PaceOptions& options, const std::function<void(const std::string&)>& progress);
 
 }  // namespace bot

@@ -6,8 +6,8 @@
 //       --record writes the run as an input script: `tavernola --headless --seed N --input FILE
 //       --frames F` (the command is printed) replays it to the same end.
 //   play_bot --pace A-B [--seeds K] [--jobs J] [--content DIR]
-//       each level's pace: the largest reaction delay, in steps of 0.1 s up to 3.0 s, at which the
-//       bot wins at least 3 of K (5) seeds of the level, started from the career map.
+//       each level's pace: the largest reaction delay, in steps of 0.1 s up to 3.0 s, up to which
+//       the bot wins at least 3 of K (5) seeds of the level, started from the career map.
 //   play_bot --soak SECONDS [--delay S] [--seed N]
 //       freeplay for SECONDS of game time; prints scene objects, log lines and memory as it goes.
 //   play_bot --monkey A-B [--frames N] [--jobs J] [--record FILE]
@@ -169,8 +169,8 @@ int main(int argc, char** argv) {
         po.jobs = jobs;
         po.content = content;
         const auto table = bot::measurePace(po, [](const std::string& line) { std::cout << line << std::endl; });
-        std::cout << "level  pace (s)\n";
-        for (const auto& [level, p] : table) std::printf("%5d  %.1f\n", level, p);
+        std::cout << "level  pace (s)  largest delay with 3 of " << seeds << " won\n";
+        for (const auto& [level, p] : table) std::printf("%5d  %8.1f  %.1f\n", level, p.pace, p.best);
         std::printf("play_bot pace total time: %.1f s\n", wall());
         return 0;
     }
