@@ -7,7 +7,10 @@
 #include "game/common/Vocabulary.h"
 #include "game/menus/BackButton.h"
 #include "game/menus/CareerLevelSetup.h"
+#include "game/menus/CareerMapLooks.h"
 #include "game/menus/CareerMapManager.h"
+#include "game/menus/RefusalNote.h"
+#include "game/menus/ShopLooks.h"
 #include "game/menus/CoinpackProperties.h"
 #include "game/menus/MenuController.h"
 #include "game/menus/MoneyController.h"
@@ -82,6 +85,9 @@ Problem checkScreens(const std::vector<const T*>& all, const eng::FieldContext& 
 
 void registerMenus(eng::Registry& registry) {
     registry.add<MenuController>("MenuController");
+    registry.add<RefusalNote>("RefusalNote");
+    registry.add<CareerMapLooks>("CareerMapLooks");
+    registry.add<ShopLooks>("ShopLooks");
     registry.add<CareerMapManager>("CareerMapManager");
     registry.add<CareerLevelSetup>("CareerLevelSetup").check(checkLevels);
     registry.add<ShopController>("ShopController");
