@@ -383,14 +383,16 @@ struct Player::Brain {
                     return;
                 }
         }
-        // 6. Grill ahead: the next grilled item the orders need, if it will not burn waiting.
+        // 6. Grill ahead: the next grilled item the orders need, if it will not burn waiting. It is
+        // cooked 3 s after it lands and burns 5 s later; it is taken off `soon` seconds of other
+        // gestures after it lands, plus one look: soon + delay must stay under 8 s, with a margin.
         if (k.grill == Kitchen::Empty) {
             std::vector<const Customer*> plan;
             if (t) plan.push_back(t);
             for (const Customer* c : seated)
                 if (c != t && !c->mainDone && servable(*c)) plan.push_back(c);
             const auto [id, soon] = nextGrillNeed(k, plan);
-            if (id && soon < 3.0 + 4.0 && k.dispensers.count(id) && armed(id, start)) {
+            if (id && soon + settings.delay < 6.5 && k.dispensers.count(id) && armed(id, start)) {
                 const long long up = drag(start, k.dispensers[id], k.grillPos);
                 grillReadyAt = up + frames(3.0) + 4;
                 lastDispense[id] = start;
