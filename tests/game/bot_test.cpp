@@ -12,6 +12,7 @@
 #include <nlohmann/json.hpp>
 
 #include "tests/support/TestSupport.h"
+#include "tools/bot/Pace.h"
 #include "tools/bot/PlayBot.h"
 
 namespace {
@@ -107,6 +108,26 @@ TEST(PlayBotSoak, FreeplayKeepsTheSceneFlat) {
     EXPECT_LE(late, early + 25);
     EXPECT_GT(samples.back().served, samples[samples.size() / 2].served);
     EXPECT_GT(samples.back().served, 60);
+}
+
+}  // namespace
+
+namespace {
+
+// The level curve, measured by the bot: a level's pace is the largest reaction delay (0.1 s
+// steps) up to which the bot wins at least 3 of 5 seeds. `play_bot --pace 1-24` plays every
+// level at every delay (the long form); here three levels along the curve: at its pace the bot
+// still wins 3 of 5, a tenth of a second slower it no longer does.
+TEST(LevelCurve, ThreeLevelsHaveTheirPace) {
+    struct Point {
+        int level;
+        double pace;
+    };
+    for (const Point p : {Point{1, 2.2}, Point{12, 1.3}, Point{24, 0.5}}) {
+        SCOPED_TRACE("level " + std::to_string(p.level));
+        EXPECT_GE(bot::winsOf(p.level, 5, p.pace), 3);
+        EXPECT_LT(bot::winsOf(p.level, 5, p.pace + 0.1), 3);
+    }
 }
 
 }  // namespace
