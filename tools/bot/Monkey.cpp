@@ -120,7 +120,9 @@ MonkeyResult runMonkey(unsigned long long seed, long long frames, const std::vec
         if (pick(2) == 0) {
             std::vector<GameObject*> targets;
             for (GameObject* o : e.scene().objects())
-                if (o->collider() && o->collider()->enabled && o->activeInHierarchy()) targets.push_back(o);
+                // Not the menu's Quit button: a run that quits ends there (a stray tap may still).
+                if (o->collider() && o->collider()->enabled && o->activeInHierarchy() && !screen.component(*o, "QuitButton"))
+                    targets.push_back(o);
             if (!targets.empty()) {
                 const eng::Vec3 p = targets[static_cast<size_t>(pick(static_cast<int>(targets.size())))]->position();
                 const eng::Vec2 px = e.worldToScreen(p);

@@ -19,7 +19,7 @@ namespace bot {
 
 struct MonkeyResult {
     unsigned long long seed = 0;
-    long long frames = 0;             // frames played
+    long long frames = 0;             // frames played (fewer when a tap quit the game)
     std::string failure;              // "" when every invariant held; else what broke, and when
     std::set<std::string> screens;    // screens seen
     std::string script;               // the input the monkey gave

@@ -136,7 +136,7 @@ int main(int argc, char** argv) {
             }
             if (answers[i] > 0) seen |= answers[i];
         }
-        std::printf("monkey: %zu seeds, %lld frames in all, %d failed; screens seen:", n, static_cast<long long>(n) * monkeyFrames, failed);
+        std::printf("monkey: %zu seeds of %lld frames (a run that quits ends early), %d failed; screens seen:", n, monkeyFrames, failed);
         for (int k = 0; k < 6; ++k)
             if (seen & (1 << k)) std::printf(" %s", names[k]);
         std::printf("\n");
