@@ -14,6 +14,7 @@
 #include "engine/audio/Voices.h"
 #include "engine/core/Input.h"
 #include "engine/render/DrawList.h"
+#include "engine/render/ScreenAssets.h"
 
 namespace eng {
 
@@ -30,6 +31,9 @@ struct Frame {
     const std::vector<Voice>* voices = nullptr;
     // Scales every voice (the pause menu sets 0: voices keep running silently).
     double masterVolume = 1;
+    // On the first frame of a screen: what it may show and play, for the backend to decode and
+    // upload before drawing it (null on every other frame).
+    const ScreenAssets* preload = nullptr;
 };
 
 class Platform {

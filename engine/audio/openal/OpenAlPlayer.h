@@ -30,6 +30,10 @@ struct Pcm {
 // Reads a WAV file of 8- or 16-bit PCM or 32-bit float samples (plain or extensible form), up
 // to eight channels; false with `error` set otherwise. Playback takes mono and stereo.
 bool readWav(const std::string& bytes, Pcm& out, std::string& error);
+// Reads an Ogg Vorbis file (one to eight channels); false with `error` set otherwise.
+bool readOgg(const std::string& bytes, Pcm& out, std::string& error);
+// A WAV or an Ogg Vorbis file, told apart by its first bytes.
+bool readSound(const std::string& bytes, Pcm& out, std::string& error);
 
 class OpenAlPlayer {
 public:
@@ -42,6 +46,10 @@ public:
     bool open(std::string& message);
     bool isOpen() const { return context_ != nullptr; }
     void setAssetRoot(std::string root) { assetRoot_ = std::move(root); }
+    // Decodes a clip file into a buffer now (a screen's sounds before its first frame).
+    void preload(const std::string& file) {
+        if (context_) buffer(file);
+    }
     // Brings the sources in line with this frame's voices; `master` scales everything.
     void update(const std::vector<VoiceState>& voices, double master);
     // Called once per clip file that cannot be played.

@@ -291,6 +291,15 @@ void WebPlatform::draw(const DrawList& list) {
 }
 
 void WebPlatform::present(const Frame& frame) {
+    if (frame.preload) {
+        // A new screen: its pictures, glyphs and sounds now, before its first frame is drawn.
+        if (renderer_) {
+            renderer_->setTargetSize(width_, height_);
+            for (const Texture* t : frame.preload->textures) renderer_->preloadTexture(t->file);
+            for (const std::string& text : frame.preload->texts) renderer_->preloadText(text);
+        }
+        for (const AudioClip* c : frame.preload->clips) audio_->preload(c->file);
+    }
     if (renderer_ && frame.drawList) draw(*frame.drawList);
     if (audio_->isOpen() && frame.voices) {
         voices_.clear();

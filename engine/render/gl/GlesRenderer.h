@@ -43,6 +43,14 @@ public:
     // Called once per file that cannot be loaded (the draw goes on untextured).
     std::function<void(const std::string&)> onMissingFile;
 
+    // The drawable size pictures are loaded for: at half of 2560 x 1440 or less their largest
+    // level is left out (it would never be drawn); a change across that line loads them again.
+    void setTargetSize(int framebufferWidth, int framebufferHeight);
+    // Decodes and uploads a texture file now (a screen's pictures before its first frame).
+    void preloadTexture(const std::string& file) { texture(file); }
+    // Renders the glyphs of a text into the atlas now; they are uploaded with the next text.
+    void preloadText(const std::string& text);
+
     // Starts a frame on the default framebuffer of this size, cleared to `clear`.
     void begin(int framebufferWidth, int framebufferHeight, const View& view, Color clear);
     // One mesh; `texture` is a file under the asset root ("" for none).
@@ -66,6 +74,7 @@ private:
     unsigned texture(const std::string& file);
     void buildMeshes();
     void setMatrix(int location, const Mat4& world) const;
+    void uploadAtlas();
 
     std::string assetRoot_;
     unsigned meshProgram_ = 0, textProgram_ = 0;
@@ -82,6 +91,7 @@ private:
     float viewMatrix_[16] = {};
     int width_ = 0, height_ = 0;
     int drawCalls_ = 0;
+    int skipLevels_ = 0;
     std::vector<float> textVerts_;
 };
 
