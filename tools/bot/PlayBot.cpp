@@ -20,7 +20,7 @@ namespace bot {
 
 namespace {
 
-constexpr int kBunBottom = 1, kPatty = 2, kBacon = 6;
+constexpr int kPatty = 2, kBacon = 6;  // the grilled ingredients (a bun bottom is 1)
 bool grilled(int id) { return id == kPatty || id == kBacon; }
 const char* dispenserName(int id) {
     static const char* names[] = {"BunBottom", "Patty", "Cheese", "Lettuce", "Tomato", "Bacon", "BunTop"};

@@ -115,7 +115,7 @@ int main(int argc, char** argv) {
     auto wall = [&] { return std::chrono::duration<double>(std::chrono::steady_clock::now() - wallStart).count(); };
 
     if (monkey) {
-        const auto [first, last] = *monkey;
+        const auto first = monkey->first, last = monkey->second;  // lambdas below capture them
         static const char* names[] = {"Start-qv", "Menu-qv", "LevelSelection-qv", "Game-qv", "Shop-qv", "BuyCoinPack-qv"};
         const size_t n = static_cast<size_t>(last - first + 1);
         // Each child answers with the screens it saw (one bit each) and a failure bit.
@@ -193,12 +193,10 @@ int main(int argc, char** argv) {
         }
         const auto reports = player.playCareer(levels.first, levels.second);
         int won = 0;
-        double gameTime = 0;
         for (const auto& r : reports) {
             std::printf("level %2d: %s, money $%d of goal $%d, %.1f s used, %d served, %d lost\n", r.level,
                         r.won ? "won " : "LOST", r.money, r.goal, r.timeUsed, r.served, r.lost);
             won += r.won;
-            gameTime += r.timeUsed;
         }
         const int wanted = levels.second - levels.first + 1;
         std::printf("career: %d of %d levels won at a reaction delay of %.2f s, seed %llu, %lld frames\n", won, wanted,
