@@ -70,10 +70,15 @@ void ShiftResults::show() {
     const bool won = made >= goal;
     const int level = prefs().getInt(prefkey::careerLevelID);
 
-    setText(title, won ? "Level " + std::to_string(level) + " complete!" : "Time's up");
-    setText(score, "Made " + eng::prefixed("$", made) + " of " + eng::prefixed("$", goal));
+    // Texts built by appending: GCC 12 at -O3 warns about a literal plus a string here.
+    std::string titleText = "Time's up";
+    if (won) titleText = std::string("Level ").append(std::to_string(level)).append(" complete!");
+    setText(title, titleText);
+    setText(score, std::string("Made ").append(eng::prefixed("$", made)).append(" of ").append(eng::prefixed("$", goal)));
     const int coins = prefs().getInt(prefkey::careerPrize);
-    setText(prize, won && coins > 0 ? "+" + std::to_string(coins) + " coins" : "");
+    std::string prizeText;
+    if (won && coins > 0) prizeText = std::string("+").append(std::to_string(coins)).append(" coins");
+    setText(prize, prizeText);
 
     int bestBefore = 0;
     if (won) {

@@ -105,7 +105,7 @@ std::map<int, Pace> measurePace(const PaceOptions& o, const std::function<void(c
             if (ok && !failedYet) p.pace = step / 10.0;
             if (ok) p.best = step / 10.0;
             if (!ok) failedYet = true;
-            line += " " + std::to_string(w);
+            line.append(" ").append(std::to_string(w));  // not a literal plus a string: GCC 12 -O3 warns
         }
         if (progress) progress(line);
         out[level] = p;
