@@ -14,9 +14,6 @@ namespace app {
 
 namespace {
 
-// The store key that remembers M's mute between runs.
-const char* const kMutedKey = "SoundMuted";
-
 // The game's font: the first one shipped under fonts/, else the Debian package's copy.
 std::string findFont(const std::string& assets) {
     std::error_code ec;
@@ -57,25 +54,15 @@ int runWindow(const Options& options, const RegisterTypes& registerTypes) {
         }
         Session s(o, registerTypes, std::move(owned));
         eng::Engine& engine = s.engine();
-        for (const std::string& n : platform.takeNotes()) engine.log().write(0, n);
         std::FILE* echo = logFile ? logFile : stdout;
         for (const auto& l : engine.log().lines()) std::fprintf(echo, "%lld\t%s\n", l.frame, l.text.c_str());
         // Long play sessions keep no log in memory; the file or stdout has it.
         engine.log().keep(false);
         engine.log().echoTo(echo);
-        platform.setMuted(engine.prefs().getInt(kMutedKey, 0) != 0);
         for (long long i = 0; (o.frames < 0 || i < o.frames) && !platform.quitRequested(); ++i) {
             // A game that sets no rate of its own still gets a paced window.
             platform.setTargetFrameRate(engine.time().targetFrameRate > 0 ? engine.time().targetFrameRate : 60);
-            engine.step();
-            for (const std::string& n : platform.takeNotes()) engine.log().write(engine.time().frame - 1, n);
-            // M mutes and unmutes, and the store remembers it for the next run.
-            if (engine.input().keyPressed("M")) {
-                const bool muted = engine.prefs().getInt(kMutedKey, 0) == 0;
-                engine.prefs().setInt(kMutedKey, muted ? 1 : 0);
-                platform.setMuted(muted);
-                engine.log().write(engine.time().frame - 1, muted ? "Sound off" : "Sound on");
-            }
+            s.frame();
         }
         engine.log().echoTo(nullptr);
         if (logFile) {

@@ -40,6 +40,11 @@ public:
     // Called once per file that cannot be loaded (the draw goes on untextured).
     std::function<void(const std::string&)> onMissingFile;
 
+    // Draws a whole draw list on the default framebuffer of this size, back to front, over the
+    // game's background colour: the one way every backend puts a frame on screen (the caller
+    // swaps buffers, or reads the pixels first for a screenshot).
+    void draw(const DrawList& list, int framebufferWidth, int framebufferHeight);
+
     // Starts a frame on the default framebuffer of this size, cleared to `clear`.
     void begin(int framebufferWidth, int framebufferHeight, const View& view, Color clear);
     // One mesh; `texture` is a file under the asset root ("" for none).
