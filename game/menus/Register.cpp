@@ -9,6 +9,7 @@
 #include "game/menus/CareerLevelSetup.h"
 #include "game/menus/CareerMapManager.h"
 #include "game/menus/CoinpackProperties.h"
+#include "game/menus/MenuButton.h"
 #include "game/menus/MenuController.h"
 #include "game/menus/MoneyController.h"
 #include "game/menus/Navigation.h"
@@ -82,6 +83,9 @@ Problem checkScreens(const std::vector<const T*>& all, const eng::FieldContext& 
 
 void registerMenus(eng::Registry& registry) {
     registry.add<MenuController>("MenuController");
+    registry.add<MenuButton>("MenuButton").check([](const std::vector<const MenuButton*>& all, const eng::FieldContext& ctx) {
+        return checkScreens<MenuButton>(all, ctx, "screen", [](const MenuButton& b) { return b.screen; });
+    });
     registry.add<CareerMapManager>("CareerMapManager");
     registry.add<CareerLevelSetup>("CareerLevelSetup").check(checkLevels);
     registry.add<ShopController>("ShopController");
