@@ -25,7 +25,10 @@ const char* const kUsage =
     "  --log FILE          every debug log line as FRAME<TAB>TEXT\n"
     "  --dump FILE         the live scene as JSON at the end\n"
     "  --screenshot FILE   the last drawn frame as PNG (window builds)\n"
-    "  --help, --version\n";
+    "  --help, --version\n"
+    "an option's value may also follow an equals sign: --seed=3\n"
+    "keys in the window: P or Escape pauses and resumes a shift, R restarts it, M mutes,\n"
+    "  F11 switches full screen, Escape goes back in the menus\n";
 
 namespace {
 
@@ -57,9 +60,25 @@ bool parseReal(const std::string& s, double& out) {
 std::optional<Options> parseArgs(const std::vector<std::string>& args, std::string& error) {
     Options o;
     for (size_t i = 0; i < args.size(); ++i) {
-        const std::string& a = args[i];
+        std::string a = args[i];
+        // --name=value is --name value; the first "=" ends the name (--pref=KEY=INT).
+        std::optional<std::string> inlineValue;
+        if (a.rfind("--", 0) == 0) {
+            if (const auto eq = a.find('='); eq != std::string::npos) {
+                inlineValue = a.substr(eq + 1);
+                a.resize(eq);
+            }
+        }
         // Every option that takes a value refuses an empty one alike: "" never means "not given".
         auto value = [&](std::string& out) {
+            if (inlineValue) {
+                if (inlineValue->empty()) {
+                    error = a + " needs a value";
+                    return false;
+                }
+                out = *inlineValue;
+                return true;
+            }
             if (i + 1 >= args.size() || args[i + 1].empty()) {
                 error = a + " needs a value";
                 return false;
@@ -72,6 +91,8 @@ std::optional<Options> parseArgs(const std::vector<std::string>& args, std::stri
             error = message;
             return std::nullopt;
         };
+        const bool flag = a == "--headless" || a == "--help" || a == "-h" || a == "--version";
+        if (flag && inlineValue) return bad(a + " takes no value");
         if (a == "--headless") o.headless = true;
         else if (a == "--help" || a == "-h") o.help = true;
         else if (a == "--version") o.version = true;

@@ -46,8 +46,7 @@ int runMain(const std::vector<std::string>& args, const RegisterTypes& registerT
 #ifdef TAVERNOLA_WINDOW
     if (!o.headless) return runWindow(o, registerTypes);
 #endif
-    // A build without a window plays headless and shows the log on stdout.
-    const bool play = !o.headless;
+    // Headless (or a build without a window): the log on stdout, or in the --log file.
     if (!o.screenshotFile.empty()) {
         std::cerr << "tavernola: --screenshot needs a window (a build with TAVERNOLA_WINDOW, without --headless)\n";
         return 2;
@@ -68,7 +67,7 @@ int runMain(const std::vector<std::string>& args, const RegisterTypes& registerT
         }
         Session s(o, registerTypes, pickBackend(o));
         // Echo as we go: a run that ends badly still leaves its log behind.
-        std::FILE* echo = logFile ? logFile : play ? stdout : nullptr;
+        std::FILE* echo = logFile ? logFile : stdout;
         if (echo)
             for (const auto& l : s.engine().log().lines()) std::fprintf(echo, "%lld\t%s\n", l.frame, l.text.c_str());
         s.engine().log().echoTo(echo);

@@ -24,20 +24,35 @@ bool isDir(const std::filesystem::path& p) {
 }  // namespace
 
 DataDirs findDataDirs() {
+    DataDirs d;
     std::error_code ec;
     const std::filesystem::path exe = std::filesystem::read_symlink("/proc/self/exe", ec);
-    DataDirs d;
-    d.content = TAVERNOLA_DEFAULT_CONTENT;
-    d.assets = d.content + "/../assets";
     if (ec) return d;
     const std::filesystem::path here = exe.parent_path();
-    for (const std::filesystem::path& dir : {here / "data", here.parent_path() / "share" / "tavernola"}) {
-        if (!isDir(dir)) continue;
-        if (isDir(dir / "content")) d.content = (dir / "content").string();
-        d.assets = dir.string();
-        break;
+    // Installed: the data folder of the install layout, relative to the program's folder.
+    const std::filesystem::path installed = (here / TAVERNOLA_DATA_FROM_BIN).lexically_normal();
+    if (isDir(installed / "content")) {
+        d.content = (installed / "content").string();
+        d.assets = installed.string();
+        d.icon = (installed / "icon.png").string();
+        return d;
     }
+    // A build folder: the link to the scene data that configuring makes, the built data beside it.
+    if (isDir(here / "content")) {
+        d.content = (here / "content").string();
+        d.assets = (here / "data").string();
+        d.icon = (here / "icons" / "hicolor" / "128x128" / "apps" / "org.tavernola.Tavernola.png").string();
+        return d;
+    }
+    d.missing = installed.string() + "/content";
     return d;
+}
+
+std::string defaultContentDir() {
+    const DataDirs d = findDataDirs();
+    if (d.content.empty())
+        throw eng::EngineError("the game's data is not installed: " + d.missing + " is missing (or give --content DIR)");
+    return d.content;
 }
 
 Session::Session(const Options& options, const RegisterTypes& registerTypes)
@@ -51,7 +66,7 @@ Session::Session(const Options& options, const RegisterTypes& registerTypes, std
     // Shared statics start from their first values in every run, also several runs in one process.
     registry_->resetForNewRun();
 
-    const std::string content = options_.content.empty() ? findDataDirs().content : options_.content;
+    const std::string content = options_.content.empty() ? defaultContentDir() : options_.content;
     engine_ = std::make_unique<eng::Engine>(*platform_, *registry_, content);
     engine_->random().reseed(options_.seed);
     engine_->log().keep(true);
@@ -77,7 +92,12 @@ Session::Session(const Options& options, const RegisterTypes& registerTypes, std
     for (const auto& [k, v] : options_.textPrefs) engine_->prefs().setString(k, v);
 
     std::string screen = options_.screen.empty() ? engine_->setting("startScreen") : options_.screen;
-    if (screen.empty()) throw eng::EngineError(content + "/settings.json: no startScreen");
+    if (screen.empty()) {
+        std::error_code ec;
+        if (!std::filesystem::exists(content + "/settings.json", ec))
+            throw eng::EngineError(content + "/settings.json is missing (it names the start screen; or give --screen NAME)");
+        throw eng::EngineError(content + "/settings.json: no startScreen");
+    }
     engine_->loadScreenNow(screen);
     engine_->muted = engine_->prefs().getInt(kMutedKey, 0) != 0;
     // What the backend noticed while it started (no sound device, say).

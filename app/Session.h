@@ -17,13 +17,19 @@ namespace app {
 // Adds the component types, operations and shared statics scene data may name.
 using RegisterTypes = std::function<void(eng::Registry&)>;
 
-// The content folder and the asset root that the game finds next to its executable: a build
-// tree's "data" folder, or an installed "../share/tavernola"; the source tree's as a fallback.
+// The content folder, the asset root and the window's icon that the game finds from its own
+// folder: installed, the install layout's data folder (share/tavernola, or share/games/tavernola
+// in Debian's games layout) relative to the program; in a build folder, its "content" link and
+// "data" folder. Neither there: all empty, `missing` names the folder looked for.
 struct DataDirs {
     std::string content;
     std::string assets;
+    std::string icon;
+    std::string missing;
 };
 DataDirs findDataDirs();
+// The content folder found beside the program; throws eng::EngineError naming what is missing.
+std::string defaultContentDir();
 
 // The store key that remembers the player's mute between runs.
 inline constexpr const char* kMutedKey = "SoundMuted";

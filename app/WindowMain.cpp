@@ -42,6 +42,7 @@ int runWindow(const Options& options, const RegisterTypes& registerTypes) {
         config.height = o.height;
         config.assetRoot = dirs.assets;
         config.fontFile = findFont(dirs.assets);
+        config.iconFile = dirs.icon;
         if (o.dtGiven) config.fixedFrameSeconds = o.dt;
         std::string error;
         if (!platform.open(config, error)) {

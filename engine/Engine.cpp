@@ -1,6 +1,7 @@
 #include "engine/Engine.h"
 
 #include <algorithm>
+#include <filesystem>
 
 #include "engine/InputScript.h"
 #include "engine/audio/Voices.h"
@@ -22,7 +23,12 @@ Engine::Engine(Platform& platform, Registry& registry, std::string contentDir)
     // The game's checks of its settings: a wrong one refuses the start.
     for (const auto& check : registry_.settingsChecks()) {
         const std::string problem = check(content_->settings());
-        if (!problem.empty()) throw EngineError(content_->contentDir() + "/settings.json: " + problem);
+        if (problem.empty()) continue;
+        // A folder without the file at all says so, rather than naming the first setting it lacks.
+        std::error_code ec;
+        const std::string file = content_->contentDir() + "/settings.json";
+        if (!std::filesystem::exists(file, ec)) throw EngineError(file + " is missing");
+        throw EngineError(file + ": " + problem);
     }
 }
 

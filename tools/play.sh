@@ -6,7 +6,7 @@
 set -eu
 cd "$(dirname "$0")/.."
 if [ "${1:-}" = "--web" ]; then
-  ./tools/setup.sh --web
+  ./tools/setup.sh --play --web
   # The pictures, sounds and font come from the native build's data folder.
   cmake --preset release >/dev/null
   cmake --build --preset release --target assets -j"$(nproc)"
@@ -15,9 +15,9 @@ if [ "${1:-}" = "--web" ]; then
   cmake --build --preset web --target tavernola -j"$(nproc)"
   exec node web/serve.js build/web "${2:-8080}"
 fi
-./tools/setup.sh --window
+./tools/setup.sh --play --window
 cmake --preset release >/dev/null
-cmake --build --preset release --target tavernola assets -j"$(nproc)"
+cmake --build --preset release --target tavernola assets icon -j"$(nproc)"
 headless=no
 for arg in "$@"; do [ "$arg" = "--headless" ] && headless=yes; done
 if [ "$headless" = no ] && [ -z "${DISPLAY:-}" ] && [ -z "${WAYLAND_DISPLAY:-}" ]; then

@@ -27,8 +27,17 @@ inline constexpr const char* careerProductPrefix = "careerProduct_";
 // "shopItem-" + n: 1 when upgrade-shop item n (from 1) is bought.
 inline constexpr const char* shopItemPrefix = "shopItem-";
 
+// Keys of the game's own looks and teaching, beside the keys above (none of those reads them):
+// "bestStars_" + level: the best stars (1 to 3) a won career level has earned.
+inline constexpr const char* bestStarsPrefix = "bestStars_";
+// 1 once the first shift's teaching hand has been followed to the first payment; while it is not
+// 1 the next first shift shows the hand (a settings screen clears it to show the hand again).
+inline constexpr const char* firstShiftTaught = "firstShiftTaught";
+
 // "careerProduct_" followed by i in decimal.
 inline std::string careerProduct(int i) { return careerProductPrefix + std::to_string(i); }
+// "bestStars_" followed by the level in decimal.
+inline std::string bestStars(int level) { return bestStarsPrefix + std::to_string(level); }
 // "shopItem-" followed by n in decimal.
 inline std::string shopItem(int n) { return shopItemPrefix + std::to_string(n); }
 }  // namespace prefkey

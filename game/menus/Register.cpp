@@ -7,7 +7,10 @@
 #include "game/common/Vocabulary.h"
 #include "game/menus/BackButton.h"
 #include "game/menus/CareerLevelSetup.h"
+#include "game/menus/CareerMapLooks.h"
 #include "game/menus/CareerMapManager.h"
+#include "game/menus/RefusalNote.h"
+#include "game/menus/ShopLooks.h"
 #include "game/menus/CoinpackProperties.h"
 #include "game/menus/MenuButton.h"
 #include "game/menus/MenuController.h"
@@ -86,6 +89,9 @@ void registerMenus(eng::Registry& registry) {
     registry.add<MenuButton>("MenuButton").check([](const std::vector<const MenuButton*>& all, const eng::FieldContext& ctx) {
         return checkScreens<MenuButton>(all, ctx, "screen", [](const MenuButton& b) { return b.screen; });
     });
+    registry.add<RefusalNote>("RefusalNote");
+    registry.add<CareerMapLooks>("CareerMapLooks");
+    registry.add<ShopLooks>("ShopLooks");
     registry.add<CareerMapManager>("CareerMapManager");
     registry.add<CareerLevelSetup>("CareerLevelSetup").check(checkLevels);
     registry.add<ShopController>("ShopController");

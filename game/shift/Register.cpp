@@ -6,6 +6,7 @@
 #include "game/shift/PauseManager.h"
 #include "game/shift/ProductManager.h"
 #include "game/shift/SfxPlayer.h"
+#include "game/shift/ShiftResults.h"
 #include "game/shift/TextMeshController.h"
 #include "game/shift/TextureScroller.h"
 
@@ -21,6 +22,7 @@ void registerShift(eng::Registry& registry) {
     registry.add<TextMeshController>("TextMeshController");
     registry.add<TextureScroller>("TextureScroller");
     registry.add<HeartBeatAnimationEffect>("HeartBeatAnimationEffect");
+    registry.add<ShiftResults>("ShiftResults");
     registry.add<SfxPlayer>("SfxPlayer").op("playSfx", &SfxPlayer::playSfx);
 
     // Shared shift state, with the values a fresh program starts from.

@@ -137,6 +137,12 @@ TEST_F(Run, BadArgumentsAndFilesGiveOneLineAndStatusTwo) {
         // Outside text in messages stays on one line and is cut short.
         {{"--screen", "Bad\nName"}, "screen \"Bad\\nName\": no file screens/Bad\\nName.json"},
         {{"--screen", std::string(100000, 'x')}, "screen \"" + std::string(64, 'x') + "\"...: not a valid screen name"},
+        // --name=value checks its value as --name value does.
+        {{"--frames=-1"}, "--frames expects a count"},
+        {{"--screen="}, "--screen needs a value"},
+        {{"--pref=coins"}, "--pref expects KEY=VALUE"},
+        {{"--headless=yes"}, "--headless takes no value"},
+        {{"--bogus=1"}, "unknown argument \"--bogus\""},
     };
     for (const auto& c : cases) {
         auto args = base();
@@ -150,7 +156,50 @@ TEST_F(Run, BadArgumentsAndFilesGiveOneLineAndStatusTwo) {
     auto help = runTavernola({"--help"});
     EXPECT_EQ(help.status, 0);
     EXPECT_NE(help.out.find("--headless"), std::string::npos);
+    // The keys a player meets in the window.
+    for (const char* key : {"P or Escape", "R restarts", "M mutes", "F11"}) EXPECT_NE(help.out.find(key), std::string::npos) << key;
     EXPECT_EQ(runTavernola({"--version"}).out.rfind("tavernola ", 0), 0u);
+}
+
+TEST_F(Run, OptionsTakeTheirValueAfterAnEqualsSignToo) {
+    writeFile(dir + "/in.txt", "10 tap @Button\n");
+    const std::vector<std::string> spaced = {"--headless", "--content", TEST_CONTENT_DIR, "--screen", "Test", "--frames", "60",
+                                             "--seed", "5", "--input", dir + "/in.txt", "--pref", "coins=5", "--dump", dir + "/a.json"};
+    const std::vector<std::string> joined = {"--headless", "--content=" TEST_CONTENT_DIR, "--screen=Test", "--frames=60",
+                                             "--seed=5", "--input=" + dir + "/in.txt", "--pref=coins=5", "--dump=" + dir + "/b.json"};
+    const auto a = runTavernola(spaced), b = runTavernola(joined);
+    ASSERT_EQ(a.status, 0) << a.err;
+    ASSERT_EQ(b.status, 0) << b.err;
+    EXPECT_EQ(a.out, b.out);
+    EXPECT_EQ(readFile(dir + "/a.json"), readFile(dir + "/b.json"));
+    EXPECT_EQ(nlohmann::json::parse(readFile(dir + "/b.json"))["prefs"]["coins"], 5);
+}
+
+TEST_F(Run, HeadlessPrintsTheLogOnStdoutUnlessALogFileIsGiven) {
+    writeFile(dir + "/in.txt", "10 tap @Button\n");
+    auto args = base();
+    args.insert(args.end(), {"--input", dir + "/in.txt"});
+    const auto printed = runTavernola(args);
+    ASSERT_EQ(printed.status, 0) << printed.err;
+    EXPECT_EQ(printed.out, "11\tButton tapped\n50\tone second\n");
+    args.insert(args.end(), {"--log", dir + "/log.txt"});
+    const auto logged = runTavernola(args);
+    ASSERT_EQ(logged.status, 0) << logged.err;
+    EXPECT_EQ(logged.out, "");
+    EXPECT_EQ(readFile(dir + "/log.txt"), printed.out);
+}
+
+TEST_F(Run, AContentFolderWithoutSettingsSaysTheFileIsMissing) {
+    // A copy of the test content without its settings (the start screen is named there).
+    std::filesystem::copy(TEST_CONTENT_DIR, dir + "/content", std::filesystem::copy_options::recursive);
+    std::filesystem::remove(dir + "/content/settings.json");
+    const auto r = runTavernola({"--headless", "--content", dir + "/content", "--frames", "1"});
+    EXPECT_EQ(r.status, 2);
+    EXPECT_NE(r.err.find(dir + "/content/settings.json is missing"), std::string::npos) << r.err;
+    // Naming the screen does not help: the game's settings (the ad services' keys) are required.
+    const auto named = runTavernola({"--headless", "--content", dir + "/content", "--screen", "Test", "--frames", "1"});
+    EXPECT_EQ(named.status, 2);
+    EXPECT_NE(named.err.find(dir + "/content/settings.json is missing"), std::string::npos) << named.err;
 }
 
 TEST_F(Run, TextsOfASavedStoreThatAreNotUtf8AreDumpedNotFatal) {

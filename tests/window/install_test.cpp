@@ -54,16 +54,24 @@ TEST(Install, InstalledGameFindsItsDataAndKeepsItsSaveInTheUsersFolder) {
     ASSERT_EQ(run({CMAKE_COMMAND, "--install", BUILD_DIR, "--prefix", prefix}, {}, log, dir), 0) << testing_support::readFile(log);
     for (const char* f : {"bin/tavernola", "share/tavernola/content/settings.json", "share/tavernola/content/screens/Game-qv.json",
                           "share/tavernola/art/plate.png", "share/tavernola/sfx/shift-win.wav",
-                          "share/tavernola/fonts/Comfortaa-Bold.ttf", "share/applications/tavernola.desktop",
-                          "share/icons/hicolor/256x256/apps/tavernola.png"})
+                          "share/tavernola/fonts/Comfortaa-Bold.ttf", "share/applications/org.tavernola.Tavernola.desktop",
+                          "share/icons/hicolor/256x256/apps/org.tavernola.Tavernola.png",
+                          "share/icons/hicolor/scalable/apps/org.tavernola.Tavernola.svg", "share/tavernola/icon.png",
+                          "share/metainfo/org.tavernola.Tavernola.metainfo.xml", "share/man/man6/tavernola.6",
+                          "share/doc/tavernola/LICENSE", "share/tavernola/fonts/Comfortaa.copyright"})
         EXPECT_TRUE(fs::is_regular_file(prefix + "/" + f)) << f;
-    const std::string desktop = testing_support::readFile(prefix + "/share/applications/tavernola.desktop");
+    const std::string desktop = testing_support::readFile(prefix + "/share/applications/org.tavernola.Tavernola.desktop");
     EXPECT_NE(desktop.find("Exec=tavernola"), std::string::npos);
-    EXPECT_NE(desktop.find("Icon=tavernola"), std::string::npos);
-    int w = 0, h = 0, n = 0;
-    EXPECT_TRUE(stbi_info((prefix + "/share/icons/hicolor/256x256/apps/tavernola.png").c_str(), &w, &h, &n));
-    EXPECT_EQ(w, 256);
-    EXPECT_EQ(h, 256);
+    EXPECT_NE(desktop.find("Icon=org.tavernola.Tavernola"), std::string::npos);
+    EXPECT_NE(desktop.find("StartupWMClass=tavernola"), std::string::npos);
+    // Every hicolor size, each a square picture of that size.
+    for (int size : {16, 22, 24, 32, 48, 64, 128, 256, 512}) {
+        const std::string s = std::to_string(size);
+        int w = 0, h = 0, n = 0;
+        EXPECT_TRUE(stbi_info((prefix + "/share/icons/hicolor/" + s + "x" + s + "/apps/org.tavernola.Tavernola.png").c_str(), &w, &h, &n)) << s;
+        EXPECT_EQ(w, size);
+        EXPECT_EQ(h, size);
+    }
 
     // Started from an unrelated folder, with the build tree out of reach of its search.
     const std::string elsewhere = dir + "/elsewhere", shot = dir + "/shot.png";
@@ -74,6 +82,7 @@ TEST(Install, InstalledGameFindsItsDataAndKeepsItsSaveInTheUsersFolder) {
     const std::string out = testing_support::readFile(log);
     ASSERT_EQ(status, 0) << out;
     EXPECT_EQ(out.find("Missing picture"), std::string::npos) << out;
+    EXPECT_EQ(out.find("No window icon"), std::string::npos) << out;
     EXPECT_TRUE(fs::is_regular_file(shot));
     EXPECT_NE(testing_support::readFile(dir + "/xdg/tavernola/prefs.txt").find("PlayerMoney"), std::string::npos)
         << "the save is in $XDG_DATA_HOME/tavernola";

@@ -158,6 +158,19 @@ TEST(WindowScreens, EveryScreenDrawsAsItsReference) {
         {"shift-lost", shiftWith({"--pref-text", "gameMode=CAREER", "--pref", "careerAvailableTime=3", "--pref",
                                   "careerGoalBallance=500", "--pref", "careerLevelID=1"}, "0.25"),
          "", 30},
+        // A pause after the end shows in front of the end panel.
+        {"shift-paused-after-end", shiftWith({"--pref-text", "gameMode=CAREER", "--pref", "careerAvailableTime=0", "--pref",
+                                              "careerGoalBallance=500", "--pref", "careerLevelID=1"}), "10 key Escape down\n11 key Escape up\n", 20},
+        // A career shift won with all its time left: three stars; and the last level's first win.
+        {"shift-won-stars", shiftWith({"--pref-text", "gameMode=CAREER", "--pref", "careerAvailableTime=60", "--pref",
+                                       "careerGoalBallance=0", "--pref", "careerLevelID=3", "--pref", "careerPrize=150"}), "", 30},
+        {"career-complete", shiftWith({"--pref-text", "gameMode=CAREER", "--pref", "careerAvailableTime=60", "--pref",
+                                       "careerGoalBallance=0", "--pref", "careerLevelID=24", "--pref", "careerPrize=150"}), "", 30},
+        // Won levels with their best stars, the open one, locked ones with padlocks, the page dots.
+        {"career-map-stars", {"--screen", "LevelSelection-qv", "--dt", "0.02", "--pref", "userLevelAdvance=3", "--pref",
+                              "bestStars_1=3", "--pref", "bestStars_2=1", "--pref", "bestStars_3=2"}, "", 90},
+        // A tap on a shop item the coins do not reach: shaken, and the coins it still needs.
+        {"shop-refused", {"--screen", "Shop-qv", "--dt", "0.02", "--pref", "PlayerMoney=300"}, "40 tap @shopItem-2\n", 60},
     };
     for (const Shot& s : shots) checkShot(s);
 }

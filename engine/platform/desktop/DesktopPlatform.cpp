@@ -3,6 +3,7 @@
 #define GLFW_INCLUDE_NONE
 #include <GLFW/glfw3.h>
 #include <spawn.h>
+#include <stb/stb_image.h>
 #include <stb/stb_image_write.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -95,10 +96,22 @@ bool DesktopPlatform::open(const Config& config, std::string& error) {
     glfwWindowHint(GLFW_CONTEXT_VERSION_MINOR, 0);
     glfwWindowHint(GLFW_RESIZABLE, GLFW_TRUE);
     glfwWindowHint(GLFW_SCALE_TO_MONITOR, GLFW_TRUE);
+    glfwWindowHintString(GLFW_X11_CLASS_NAME, config.windowClass.c_str());
+    glfwWindowHintString(GLFW_X11_INSTANCE_NAME, config.windowClass.c_str());
     window_ = glfwCreateWindow(config.width, config.height, config.title.c_str(), nullptr, nullptr);
     if (!window_) {
         error = "cannot open an OpenGL ES 3.0 window on this display";
         return false;
+    }
+    if (!config.iconFile.empty()) {
+        int w = 0, h = 0, n = 0;
+        if (unsigned char* pixels = stbi_load(config.iconFile.c_str(), &w, &h, &n, 4)) {
+            const GLFWimage icon{w, h, pixels};
+            glfwSetWindowIcon(window_, 1, &icon);
+            stbi_image_free(pixels);
+        } else {
+            notes_.push_back("No window icon: " + config.iconFile + " cannot be read");
+        }
     }
     glfwSetWindowUserPointer(window_, this);
     fixedDt_ = config.fixedFrameSeconds;

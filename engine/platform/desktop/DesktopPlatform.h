@@ -42,6 +42,10 @@ public:
         double fixedFrameSeconds = 0;
         // The title bar's text.
         std::string title = "Tavernola";
+        // The window's class (X11 WM_CLASS), which the menu entry's StartupWMClass names.
+        std::string windowClass = "tavernola";
+        // A PNG the window shows as its icon; "" or unreadable: the desktop's default.
+        std::string iconFile;
     };
 
     DesktopPlatform();
