@@ -178,7 +178,7 @@ eng::Routine ProductMover::processRawIngredient() {
         target = serverPlate;
     };
     // Keeping warm pauses while the player holds anything.
-    steps.keepPaused = [this] { return inHand(); };
+    steps.keepPaused = [] { return inHand(); };
     steps.keeping = [this](double left) { log("Time to OverBurn: " + eng::formatReal(left)); };
     steps.left = [this] { return gameObject().tag() == tag::deliveryQueueItem || inHand(); };
     steps.spoiled = [this] {
