@@ -116,9 +116,10 @@ void Session::frame() {
     if (platform_->drawsFrames() && engine_->input().keyPressed("M")) {
         const bool muted = engine_->prefs().getInt(kMutedKey, 0) == 0;
         engine_->prefs().setInt(kMutedKey, muted ? 1 : 0);
-        engine_->muted = muted;
         engine_->log().write(f, muted ? "Sound off" : "Sound on");
     }
+    // The sound follows the store: M above, and the sound button of the screens, write the key.
+    engine_->muted = engine_->prefs().getInt(kMutedKey, 0) != 0;
 }
 
 void Session::run(long long n) {

@@ -14,6 +14,9 @@ namespace app {
 
 namespace {
 
+// 1 when the player left the game in full screen (F11): the next run opens that way.
+const char* const kFullScreenKey = "FullScreen";
+
 // The game's font: the first one shipped under fonts/, else the Debian package's copy.
 std::string findFont(const std::string& assets) {
     std::error_code ec;
@@ -60,10 +63,14 @@ int runWindow(const Options& options, const RegisterTypes& registerTypes) {
         // Long play sessions keep no log in memory; the file or stdout has it.
         engine.log().keep(false);
         engine.log().echoTo(echo);
+        if (engine.prefs().getInt(kFullScreenKey, 0) != 0) platform.toggleFullScreen();
         for (long long i = 0; (o.frames < 0 || i < o.frames) && !platform.quitRequested(); ++i) {
             // A game that sets no rate of its own still gets a paced window.
             platform.setTargetFrameRate(engine.time().targetFrameRate > 0 ? engine.time().targetFrameRate : 60);
             s.frame();
+            // F11 is the window's own; the store remembers where the player left it.
+            if (platform.fullScreen() != (engine.prefs().getInt(kFullScreenKey, 0) != 0))
+                engine.prefs().setInt(kFullScreenKey, platform.fullScreen() ? 1 : 0);
         }
         engine.log().echoTo(nullptr);
         if (logFile) {
