@@ -71,6 +71,12 @@ TEST_F(Backends, TheMuteKeyIsTheSessionsOnEveryBackendThatHasAPlayer) {
         EXPECT_EQ(backend.volumes, (std::vector<double>{1, 1, 1, 1, 1, 1, 0, 0, 0, 0, 0, 1, 1, 1, 1}));
         s.run(10);  // M again at 20: muted when the run ends
         EXPECT_EQ(s.engine().prefs().getInt(app::kMutedKey, 0), 1);
+        // The sound button of the screens writes the same key: the sound follows the store.
+        s.engine().prefs().setInt(app::kMutedKey, 0);
+        s.run(2);
+        EXPECT_EQ(backend.volumes.back(), 1);
+        s.engine().prefs().setInt(app::kMutedKey, 1);
+        s.run(1);  // committed at the end of the frame
     }
     auto next = std::make_unique<RecordingBackend>();
     RecordingBackend& second = *next;
