@@ -3,6 +3,7 @@
 #include <limits>
 
 #include "engine/core/Format.h"
+#include "engine/scene/ContentReader.h"
 #include "engine/scene/Component.h"
 #include "engine/scene/GameObject.h"
 #include "engine/scene/Template.h"
@@ -26,10 +27,11 @@ const std::string& text(const Json& j, const char* what) {
 }
 
 // Reals in the dump: the same shortest text the log uses, kept as a JSON number; a value that
-// is no finite float (a position driven past the float range at run time) is null.
+// is no finite float (a position driven past the float range at run time) is null. Read back by
+// the content reader, so the page build carries one JSON reader only.
 Json real(double v) {
     if (!std::isfinite(v) || std::fabs(v) > std::numeric_limits<float>::max()) return nullptr;
-    return Json::parse(formatReal(v));
+    return parseJsonText(formatReal(v), "a real");
 }
 
 }  // namespace
