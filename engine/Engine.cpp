@@ -2,11 +2,13 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <utility>
 
 #include "engine/InputScript.h"
 #include "engine/audio/Voices.h"
 #include "engine/platform/Platform.h"
 #include "engine/render/DrawList.h"
+#include "engine/render/ScreenAssets.h"
 #include "engine/render/Layout.h"
 #include "engine/scene/ContentLoader.h"
 #include "engine/scene/Registry.h"
@@ -69,6 +71,10 @@ void Engine::loadScreenNow(const std::string& name) {
     time_.sinceScreenLoad = 0;
     content_->buildScreen(name);
     screen_ = name;
+    if (platform_.drawsFrames()) {
+        preload_ = std::make_unique<ScreenAssets>(findScreenAssets(content_->contentDir(), name, content_->assets()));
+        preloadDue_ = true;
+    }
 }
 
 void Engine::applyScreenLoad() {
@@ -129,6 +135,7 @@ void Engine::step() {
         buildDrawList(scene_, platform_.screenSize(), *drawList_);
         frame.drawList = drawList_.get();
     }
+    if (std::exchange(preloadDue_, false)) frame.preload = preload_.get();
     platform_.present(frame);
 
     // 9. Preferences: whatever this frame wrote is on disk before the next frame. After a failed

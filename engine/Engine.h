@@ -37,6 +37,7 @@ class Platform;
 class Registry;
 struct AssetTable;
 struct DrawList;
+struct ScreenAssets;
 class Layout;
 struct Services;
 struct View;
@@ -121,6 +122,9 @@ private:
     std::vector<InputEvent> events_;
     std::unique_ptr<InputScript> script_;
     std::unique_ptr<DrawList> drawList_;
+    // What the screen loaded last may show, handed to the backend with its first frame.
+    std::unique_ptr<ScreenAssets> preload_;
+    bool preloadDue_ = false;
     std::unique_ptr<Layout> layout_;
     std::vector<Voice> voices_;
     PrefStore prefs_;

@@ -13,7 +13,7 @@ set -eu
 BUILD_PACKAGES="cmake make g++ nlohmann-json3-dev"
 # The tests, benchmarks, fuzzing, and the packaging checks (menu entry, AppStream, manual page).
 TEST_PACKAGES="libgtest-dev libgmock-dev libbenchmark-dev clang libclang-rt-14-dev desktop-file-utils appstream groff-base"
-WINDOW_PACKAGES="pkg-config librsvg2-bin fonts-comfortaa libstb-dev libglfw3-dev libgles-dev libegl-dev libopenal-dev libgl1-mesa-dri"
+WINDOW_PACKAGES="pkg-config librsvg2-bin fonts-comfortaa vorbis-tools fonttools libstb-dev libglfw3-dev libgles-dev libegl-dev libopenal-dev libgl1-mesa-dri"
 WINDOW_TEST_PACKAGES="xvfb xauth"
 WEB_PACKAGES="emscripten"
 WEB_TEST_PACKAGES="chromium pngquant"

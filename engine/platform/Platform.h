@@ -14,6 +14,7 @@
 #include "engine/audio/Voices.h"
 #include "engine/core/Input.h"
 #include "engine/render/DrawList.h"
+#include "engine/render/ScreenAssets.h"
 
 namespace eng {
 
@@ -31,6 +32,9 @@ struct Frame {
     // Scales every voice (0 while the pause menu is up or the player muted the game: voices keep
     // running silently).
     double masterVolume = 1;
+    // On the first frame of a screen: what it may show and play, for the backend to decode and
+    // upload before drawing it (null on every other frame).
+    const ScreenAssets* preload = nullptr;
 };
 
 class Platform {

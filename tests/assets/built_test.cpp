@@ -1,11 +1,13 @@
 // The built data (-DTAVERNOLA_ASSETS=ON): every texture the content names is a real picture in
 // the shape of the quad or plane it is drawn on, and every clip is a sound of the content's
-// length, peak-normalised as its recipe says and soft above 8 kHz.
+// length, peak-normalised as its recipe says and soft above 8 kHz, and its Ogg Vorbis copy plays
+// the same sound.
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cmath>
 #include <complex>
+#include <cstdlib>
 #include <cstdint>
 #include <set>
 #include <vector>
@@ -13,6 +15,9 @@
 #define STB_IMAGE_IMPLEMENTATION
 #define STBI_ONLY_PNG
 #include <stb_image.h>
+#define STB_VORBIS_HEADER_ONLY
+#define STB_VORBIS_NO_PUSHDATA_API
+#include <stb_vorbis.h>
 
 #include "tests/assets/AssetTables.h"
 
@@ -23,6 +28,8 @@ namespace {
 const fs::path kContent = GAME_CONTENT_DIR;
 const fs::path kAssets = ASSET_SOURCE_DIR;
 const fs::path kData = ASSET_DATA_DIR;
+// The synthesiser's samples of the clips the data holds as Ogg Vorbis.
+const fs::path kWav = ASSET_WAV_DIR;
 
 // ---- where each texture is drawn ------------------------------------------------------------
 
@@ -218,7 +225,8 @@ double energyAbove(const Wav& w, double hz) {
 
 TEST(BuiltSound, EveryClipHasTheContentsLengthAndAClearSoftSound) {
     for (const auto& [name, e] : contentEntries(kContent, "clips")) {
-        const Wav w = readWav(kData / e.file);
+        const bool ogg = fs::path(e.file).extension() == ".ogg";
+        const Wav w = readWav(ogg ? kWav / (e.stem() + ".wav") : kData / e.file);
         ASSERT_EQ(w.channels, 1) << name;
         ASSERT_EQ(w.bits, 16) << name;
         ASSERT_GT(w.rate, 16000) << name;
@@ -235,7 +243,33 @@ TEST(BuiltSound, EveryClipHasTheContentsLengthAndAClearSoftSound) {
         const double gain = recipeGain(kAssets / "sfx" / (e.stem() + ".sfx"));
         EXPECT_NEAR(peak, gain, 0.01) << name << ": not normalised to its recipe's gain";
         EXPECT_LT(energyAbove(w, 8000), 0.01) << name << ": harsh above 8 kHz";
+        if (!ogg) continue;
+
+        // The encoded copy: the same length and rate, as loud and as soft.
+        const std::string bytes = slurp(kData / e.file);
+        int channels = 0, rate = 0;
+        short* decoded = nullptr;
+        const int frames = stb_vorbis_decode_memory(reinterpret_cast<const unsigned char*>(bytes.data()),
+                                                    static_cast<int>(bytes.size()), &channels, &rate, &decoded);
+        ASSERT_GT(frames, 0) << name << ": not a readable Ogg Vorbis file";
+        EXPECT_EQ(channels, 1) << name;
+        EXPECT_EQ(rate, w.rate) << name;
+        EXPECT_EQ(static_cast<size_t>(frames), w.samples.size()) << name << ": a different length";
+        // A perceptual coder keeps the loudness and the spectrum, not the noise's waveform.
+        Wav d;
+        d.rate = rate;
+        for (int i = 0; i < frames; ++i) d.samples.push_back(decoded[i] / 32767.0);
+        std::free(decoded);
+        double dsum = 0;
+        for (double s : d.samples) dsum += s * s;
+        const double drms = std::sqrt(dsum / std::max<size_t>(d.samples.size(), 1));
+        EXPECT_NEAR(drms / rms, 1, 0.1) << name << ": the encoded sound is not as loud";
+        EXPECT_LT(energyAbove(d, 8000), 0.01) << name << ": the encoded sound is harsh above 8 kHz";
     }
 }
 
 }  // namespace
+
+// The decoder's code, after every use: it leaves short macros defined.
+#undef STB_VORBIS_HEADER_ONLY
+#include <stb_vorbis.h>

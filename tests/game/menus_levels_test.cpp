@@ -66,9 +66,10 @@ TEST(CareerLevels, TwentyFourLevelsEightToAPageInOrder) {
 
 // The shift seats a customer at most every 11 seconds from 2 s on; one arriving later than 12 s
 // before the end cannot be served in time. A served customer pays its product's price and what
-// is left of its patience. A good player serves 85 % of the customers who can be served, each
-// with 5 points of patience left, products drawn evenly from the level's list: that must reach
-// the goal, without shop items or candy.
+// is left of its patience, counted from when it came in. A good player serves every customer who
+// can be served some 8 seconds after it comes in, so with about 20 points of patience left,
+// products drawn evenly from the level's list: that must reach the goal, without shop items or
+// candy. (How hard each level really is, the play bot measures: LevelCurve in bot_test.cpp.)
 TEST(CareerLevels, EveryLevelIsWinnableByAGoodPlayer) {
     const auto price = prices();
     for (const Level& l : levels()) {
@@ -77,7 +78,7 @@ TEST(CareerLevels, EveryLevelIsWinnableByAGoodPlayer) {
         double mean = 0;
         for (int p : l.products) mean += price.at(p);
         mean /= static_cast<double>(l.products.size());
-        const double good = 0.85 * servable * (mean + 5);
+        const double good = servable * (mean + 20);
         EXPECT_LE(l.goal, good);
         // And no level is a walk-over: a third of that at least.
         EXPECT_GE(l.goal, good / 3);
@@ -85,8 +86,8 @@ TEST(CareerLevels, EveryLevelIsWinnableByAGoodPlayer) {
 }
 
 // The career is a path: the first level has one product, each level brings at most one product
-// no earlier level had, candy comes after the first levels, and time, prize and the last level's
-// menu grow toward the end.
+// no earlier level had, candy comes after the first levels, and time, prize, goal and the last
+// level's menu grow toward the end (a goal never falls from one level to the next).
 TEST(CareerLevels, ProductsAndCandyComeInStepByStep) {
     auto all = levels();
     std::sort(all.begin(), all.end(), [](const Level& a, const Level& b) { return a.id < b.id; });
@@ -102,6 +103,7 @@ TEST(CareerLevels, ProductsAndCandyComeInStepByStep) {
         if (l.id > 1) {
             EXPECT_GE(l.time, all[l.id - 2].time);
             EXPECT_GT(l.prize, all[l.id - 2].prize);
+            EXPECT_GE(l.goal, all[l.id - 2].goal);
         }
     }
     EXPECT_EQ(all.front().products.size(), 1u);

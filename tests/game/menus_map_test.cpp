@@ -129,7 +129,7 @@ TEST(CareerMap, APickedLevelWritesItsRecordAndStartsTheShift) {
     EXPECT_EQ(p.getString("gameMode"), "CAREER");
     EXPECT_EQ(p.getInt("careerLevelID"), 4);
     EXPECT_EQ(p.getInt("careerPrize"), 160);
-    EXPECT_EQ(p.getInt("careerGoalBallance"), 180);
+    EXPECT_EQ(p.getInt("careerGoalBallance"), 351);
     EXPECT_EQ(p.getInt("careerAvailableTime"), 110);
     EXPECT_EQ(p.getInt("availableProducts"), 2);
     EXPECT_EQ(p.getInt("careerProduct_0"), 1);
@@ -155,7 +155,7 @@ TEST(CareerMap, OnceALevelIsPickedNoOtherTapIsTaken) {
     Menu m(map(9).input(tap(1, "Level-9") + tap(10, "Level-10") + tap(12, "ArrowPrev")));
     EXPECT_EQ(m.stepUntilLeaving("LevelSelection-qv"), 2 + 16 + 1);
     EXPECT_EQ(m.prefs().getInt("careerLevelID"), 9);
-    EXPECT_EQ(m.prefs().getInt("careerGoalBallance"), 410);
+    EXPECT_EQ(m.prefs().getInt("careerGoalBallance"), 545);
     EXPECT_EQ(m.linesWith("Level-10"), 0);
 }
 

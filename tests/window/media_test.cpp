@@ -1,5 +1,5 @@
-// The window's file and text handling that needs no display: WAV decoding, UTF-8 decoding and
-// the glyph atlas's layout.
+// The window's file and text handling that needs no display: WAV and Ogg Vorbis decoding, UTF-8
+// decoding and the glyph atlas's layout.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -105,6 +105,45 @@ TEST(Wav, RejectsBrokenFilesWithAReason) {
     }
 }
 
+// The built sounds are Ogg Vorbis: one decodes to the length the content gives it (shift-win,
+// 2 s at the synthesiser's 22050 Hz); a damaged one is refused with a reason, never played.
+TEST(Ogg, DecodesABuiltClipAndRefusesADamagedOne) {
+    std::string path = BUILD_DIR;
+    path += "/data/sfx/shift-win.ogg";
+    std::ifstream in(path, std::ios::binary);
+    const std::string file((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    ASSERT_GT(file.size(), 100u) << "the built data has no shift-win.ogg";
+    eng::openal::Pcm pcm;
+    std::string error;
+    ASSERT_TRUE(eng::openal::readSound(file, pcm, error)) << error;
+    EXPECT_EQ(pcm.channels, 1);
+    EXPECT_EQ(pcm.rate, 22050);
+    EXPECT_NEAR(double(pcm.samples.size()) / pcm.rate, 2.0, 1.0 / 60);
+
+    struct Case {
+        const char* what;
+        std::string file;
+        const char* reason;
+    };
+    std::string scrambled = file;
+    for (std::size_t i = 40; i < scrambled.size(); i += 3) scrambled[i] = char(scrambled[i] ^ 0x5A);
+    std::string other = file;
+    other.replace(0, 4, "MThd");
+    const Case cases[] = {
+        {"only the magic", "OggS", "not a readable Ogg Vorbis stream"},
+        {"cut after the headers' start", file.substr(0, 60), "not a readable Ogg Vorbis stream"},
+        {"scrambled", scrambled, "not a readable Ogg Vorbis stream"},
+        {"neither WAV nor Ogg", other, "not a WAV file"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        eng::openal::Pcm bad;
+        std::string why;
+        EXPECT_FALSE(eng::openal::readSound(c.file, bad, why));
+        EXPECT_NE(why.find(c.reason), std::string::npos) << why;
+    }
+}
+
 TEST(Utf8, DecodesCharactersAndReplacesWhatIsNotOne) {
     struct Case {
         const char* what;
@@ -173,4 +212,27 @@ TEST(GlyphAtlas, LaysOutCentredLinesInCharacterHeights) {
     EXPECT_FALSE(atlas.takeChanged());
     EXPECT_EQ(atlas.layout("3")[0].u0, one[1].u0);
     EXPECT_FALSE(atlas.takeChanged());
+
+    // The rows to upload: after new glyphs, only the band they were written to, and it holds
+    // every pixel that changed; nothing when no glyph is new.
+    int first = -1, count = -1;
+    EXPECT_FALSE(atlas.takeChangedRows(first, count));
+    const std::vector<std::uint8_t> before = atlas.pixels();
+    const auto fresh = atlas.layout("xyzXYZ");
+    ASSERT_TRUE(atlas.takeChangedRows(first, count));
+    EXPECT_GT(count, 0);
+    EXPECT_LT(count, GlyphAtlas::kPixelHeight * 2) << "more than the glyphs' shelf";
+    const std::vector<std::uint8_t>& after = atlas.pixels();
+    for (int y = 0; y < GlyphAtlas::kSide; ++y) {
+        if (y >= first && y < first + count) continue;
+        ASSERT_TRUE(std::equal(before.begin() + y * GlyphAtlas::kSide, before.begin() + (y + 1) * GlyphAtlas::kSide,
+                               after.begin() + y * GlyphAtlas::kSide))
+            << "row " << y << " changed outside the band " << first << "+" << count;
+    }
+    for (const GlyphQuad& q : fresh) {
+        EXPECT_GE(q.v1 * GlyphAtlas::kSide, first - 0.5f);
+        EXPECT_LE(q.v0 * GlyphAtlas::kSide, first + count + 0.5f);
+    }
+    atlas.layout("xyz");
+    EXPECT_FALSE(atlas.takeChangedRows(first, count));
 }

@@ -235,7 +235,7 @@ TEST(WindowSound, AServedShiftIsHeardWhereItsSoundsPlay) {
     }
     std::set<std::string> files;
     for (const auto& [f, t] : sounds) files.insert(f);
-    for (const char* f : {"sfx/kitchen-pick.wav", "sfx/shift-order-ok.wav", "sfx/shift-win.wav"})
+    for (const char* f : {"sfx/kitchen-pick.ogg", "sfx/shift-order-ok.ogg", "sfx/shift-win.ogg"})
         EXPECT_TRUE(files.count(f)) << f << " never played:\n" << log;
 
     eng::openal::Pcm pcm;

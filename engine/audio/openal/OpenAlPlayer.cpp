@@ -2,8 +2,13 @@
 
 #include <AL/al.h>
 #include <AL/alc.h>
+#define STB_VORBIS_HEADER_ONLY
+#define STB_VORBIS_NO_STDIO
+#define STB_VORBIS_NO_PUSHDATA_API
+#include <stb/stb_vorbis.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <cstring>
 #include <cstdio>
 
@@ -85,6 +90,32 @@ bool readWav(const std::string& b, Pcm& out, std::string& error) {
     return false;
 }
 
+bool readOgg(const std::string& b, Pcm& out, std::string& error) {
+    if (b.size() < 4 || b.compare(0, 4, "OggS") != 0 || b.size() > 0x7fffffff) {
+        error = "not an Ogg file";
+        return false;
+    }
+    int channels = 0, rate = 0;
+    short* samples = nullptr;
+    const int frames = stb_vorbis_decode_memory(reinterpret_cast<const unsigned char*>(b.data()), int(b.size()),
+                                                &channels, &rate, &samples);
+    if (frames < 0 || !samples || channels < 1 || channels > 8 || rate < 1000 || rate > 192000) {
+        std::free(samples);
+        error = "not a readable Ogg Vorbis stream";
+        return false;
+    }
+    out.channels = channels;
+    out.rate = rate;
+    out.samples.assign(samples, samples + std::size_t(frames) * std::size_t(channels));
+    std::free(samples);
+    return true;
+}
+
+bool readSound(const std::string& b, Pcm& out, std::string& error) {
+    if (b.size() >= 4 && b.compare(0, 4, "OggS") == 0) return readOgg(b, out, error);
+    return readWav(b, out, error);
+}
+
 OpenAlPlayer::~OpenAlPlayer() {
     if (!context_) return;
     for (auto& [key, s] : sources_) freeSources_.push_back(s.id);
@@ -145,7 +176,7 @@ unsigned OpenAlPlayer::buffer(const std::string& file) {
     unsigned id = 0;
     if (readFailed) error = "cannot be read";
     else if (bytes.empty()) error = "missing or empty";
-    else if (readWav(bytes, pcm, error) && pcm.channels > 2) error = "more than two channels";
+    else if (readSound(bytes, pcm, error) && pcm.channels > 2) error = "more than two channels";
     if (error.empty() && !pcm.samples.empty()) {
         alGenBuffers(1, &id);
         alBufferData(id, pcm.channels == 2 ? AL_FORMAT_STEREO16 : AL_FORMAT_MONO16, pcm.samples.data(),

@@ -32,6 +32,10 @@ struct Pcm {
 // Reads a WAV file of 8- or 16-bit PCM or 32-bit float samples (plain or extensible form), up
 // to eight channels; false with `error` set otherwise. Playback takes mono and stereo.
 bool readWav(const std::string& bytes, Pcm& out, std::string& error);
+// Reads an Ogg Vorbis file (one to eight channels); false with `error` set otherwise.
+bool readOgg(const std::string& bytes, Pcm& out, std::string& error);
+// A WAV or an Ogg Vorbis file, told apart by its first bytes.
+bool readSound(const std::string& bytes, Pcm& out, std::string& error);
 
 class OpenAlPlayer {
 public:
@@ -47,6 +51,10 @@ public:
     // Plays the engine's voices of this frame (engine/audio/Voices.h): the one hand-off every
     // backend makes; `master` scales everything (0 while muted or paused).
     void play(const std::vector<Voice>& voices, double master);
+    // Decodes a clip file into a buffer now (a screen's sounds before its first frame).
+    void preload(const std::string& file) {
+        if (context_) buffer(file);
+    }
     // Brings the sources in line with this frame's voices; `master` scales everything.
     void update(const std::vector<VoiceState>& voices, double master);
     // Called once per clip file that cannot be played.

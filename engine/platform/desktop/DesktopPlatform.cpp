@@ -266,6 +266,14 @@ void DesktopPlatform::draw(const DrawList& list) {
 void DesktopPlatform::present(const Frame& frame) {
     if (!window_) return;
     const auto t0 = Clock::now();
+    if (frame.preload) {
+        // A new screen: its pictures, glyphs and sounds now, before its first frame is drawn.
+        glfwMakeContextCurrent(window_);
+        renderer_->setTargetSize(fbWidth_, fbHeight_);
+        for (const Texture* t : frame.preload->textures) renderer_->preloadTexture(t->file);
+        for (const std::string& text : frame.preload->texts) renderer_->preloadText(text);
+        for (const AudioClip* c : frame.preload->clips) audio_->preload(c->file);
+    }
     if (frame.drawList && fbWidth_ > 0 && fbHeight_ > 0) {
         draw(*frame.drawList);
         glfwSwapBuffers(window_);

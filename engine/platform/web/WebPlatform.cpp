@@ -294,6 +294,15 @@ void WebPlatform::pollEvents(std::vector<InputEvent>& out) {
 }
 
 void WebPlatform::present(const Frame& frame) {
+    if (frame.preload) {
+        // A new screen: its pictures, glyphs and sounds now, before its first frame is drawn.
+        if (renderer_) {
+            renderer_->setTargetSize(width_, height_);
+            for (const Texture* t : frame.preload->textures) renderer_->preloadTexture(t->file);
+            for (const std::string& text : frame.preload->texts) renderer_->preloadText(text);
+        }
+        for (const AudioClip* c : frame.preload->clips) audio_->preload(c->file);
+    }
     if (renderer_ && frame.drawList) renderer_->draw(*frame.drawList, width_, height_);
     if (frame.voices) audio_->play(*frame.voices, frame.masterVolume);
 }

@@ -271,11 +271,18 @@ unsigned GlesRenderer::texture(const std::string& file) {
         glGenTextures(1, &id);
         glBindTexture(GL_TEXTURE_2D, id);
         glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
-        glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, w, h, 0, GL_RGBA, GL_UNSIGNED_BYTE, px);
         // The smaller levels are averaged here: a software renderer's own mipmap generation
-        // costs more than the picture's decoding.
+        // costs more than the picture's decoding. Levels larger than this screen can show are
+        // left out (pictures are made for a 2560 x 1440 screen).
         std::vector<std::uint8_t> level(px, px + std::size_t(w) * std::size_t(h) * 4), next;
         int lw = w, lh = h;
+        for (int skip = skipLevels_; skip > 0 && (lw > 1 || lh > 1); --skip) {
+            halve(level, lw, lh, next);
+            lw = std::max(1, lw / 2);
+            lh = std::max(1, lh / 2);
+            level.swap(next);
+        }
+        glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, lw, lh, 0, GL_RGBA, GL_UNSIGNED_BYTE, level.data());
         for (int n = 1; lw > 1 || lh > 1; ++n) {
             halve(level, lw, lh, next);
             lw = std::max(1, lw / 2);
@@ -308,7 +315,21 @@ void GlesRenderer::draw(const DrawList& list, int fbw, int fbh) {
     end();
 }
 
+void GlesRenderer::setTargetSize(int fbw, int fbh) {
+    // Pictures are drawn at most as large as on a 2560 x 1440 screen scaled to this one.
+    int skip = 0;
+    while (skip < 4 && fbw > 0 && fbh > 0 && fbw * (2 << skip) <= 2560 && fbh * (2 << skip) <= 1440) ++skip;
+    if (skip == skipLevels_) return;
+    skipLevels_ = skip;
+    // Loaded at another screen size: loaded again, at this one, when next used.
+    for (const auto& [file, id] : textures_)
+        if (id != white_) glDeleteTextures(1, &id);
+    textures_.clear();
+    opaque_.clear();
+}
+
 void GlesRenderer::begin(int fbw, int fbh, const View& view, Color clear) {
+    setTargetSize(fbw, fbh);
     width_ = fbw;
     height_ = fbh;
     drawCalls_ = 0;
@@ -367,24 +388,13 @@ void GlesRenderer::drawMesh(Mesh mesh, const Mat4& world, Color c, const std::st
     ++drawCalls_;
 }
 
+void GlesRenderer::preloadText(const std::string& text) { atlas_->layout(text); }
+
 void GlesRenderer::drawText(const Mat4& world, const std::string& text, double size, Color c) {
     if (text.empty() || c.a <= 0 || size <= 0) return;
     const std::vector<GlyphQuad> quads = atlas_->layout(text);
     if (quads.empty()) return;
-    if (atlas_->takeChanged()) {
-        if (!atlasTex_) {
-            glGenTextures(1, &atlasTex_);
-            glBindTexture(GL_TEXTURE_2D, atlasTex_);
-            glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
-            glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
-            glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
-            glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
-        }
-        glBindTexture(GL_TEXTURE_2D, atlasTex_);
-        glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
-        glTexImage2D(GL_TEXTURE_2D, 0, GL_R8, GlyphAtlas::kSide, GlyphAtlas::kSide, 0, GL_RED, GL_UNSIGNED_BYTE,
-                     atlas_->pixels().data());
-    }
+    uploadAtlas();
     textVerts_.clear();
     const float s = float(size);
     for (const GlyphQuad& q : quads) {
@@ -407,6 +417,27 @@ void GlesRenderer::drawText(const Mat4& world, const std::string& text, double s
     glDrawArrays(GL_TRIANGLES, 0, GLsizei(textVerts_.size() / 4));
     glEnable(GL_CULL_FACE);
     ++drawCalls_;
+}
+
+// The glyph atlas on the GPU: whole once, then only the band of rows new glyphs were written to.
+void GlesRenderer::uploadAtlas() {
+    int first = 0, count = 0;
+    if (!atlas_->takeChangedRows(first, count)) return;
+    glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+    if (!atlasTex_) {
+        glGenTextures(1, &atlasTex_);
+        glBindTexture(GL_TEXTURE_2D, atlasTex_);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+        glTexImage2D(GL_TEXTURE_2D, 0, GL_R8, GlyphAtlas::kSide, GlyphAtlas::kSide, 0, GL_RED, GL_UNSIGNED_BYTE,
+                     atlas_->pixels().data());
+        return;
+    }
+    glBindTexture(GL_TEXTURE_2D, atlasTex_);
+    glTexSubImage2D(GL_TEXTURE_2D, 0, 0, first, GlyphAtlas::kSide, count, GL_RED, GL_UNSIGNED_BYTE,
+                    atlas_->pixels().data() + std::size_t(first) * GlyphAtlas::kSide);
 }
 
 void GlesRenderer::end() {

@@ -44,6 +44,13 @@ public:
     // game's background colour: the one way every backend puts a frame on screen (the caller
     // swaps buffers, or reads the pixels first for a screenshot).
     void draw(const DrawList& list, int framebufferWidth, int framebufferHeight);
+    // The drawable size pictures are loaded for: at half of 2560 x 1440 or less their largest
+    // level is left out (it would never be drawn); a change across that line loads them again.
+    void setTargetSize(int framebufferWidth, int framebufferHeight);
+    // Decodes and uploads a texture file now (a screen's pictures before its first frame).
+    void preloadTexture(const std::string& file) { texture(file); }
+    // Renders the glyphs of a text into the atlas now; they are uploaded with the next text.
+    void preloadText(const std::string& text);
 
     // Starts a frame on the default framebuffer of this size, cleared to `clear`.
     void begin(int framebufferWidth, int framebufferHeight, const View& view, Color clear);
@@ -68,6 +75,7 @@ private:
     unsigned texture(const std::string& file);
     void buildMeshes();
     void setMatrix(int location, const Mat4& world) const;
+    void uploadAtlas();
 
     std::string assetRoot_;
     unsigned meshProgram_ = 0, textProgram_ = 0;
@@ -84,6 +92,7 @@ private:
     float viewMatrix_[16] = {};
     int width_ = 0, height_ = 0;
     int drawCalls_ = 0;
+    int skipLevels_ = 0;
     std::vector<float> textVerts_;
 };
 

@@ -33,10 +33,26 @@ bool GlyphAtlas::load(std::vector<std::uint8_t> fontData) {
     shelfX_ = shelfY_ = 1;
     shelfH_ = 0;
     changed_ = true;
+    dirtyFirst_ = 0;
+    dirtyEnd_ = kSide;
     return true;
 }
 
-bool GlyphAtlas::takeChanged() { return std::exchange(changed_, false); }
+bool GlyphAtlas::takeChanged() {
+    dirtyFirst_ = kSide;
+    dirtyEnd_ = 0;
+    return std::exchange(changed_, false);
+}
+
+bool GlyphAtlas::takeChangedRows(int& first, int& count) {
+    changed_ = false;
+    if (dirtyEnd_ <= dirtyFirst_) return false;
+    first = dirtyFirst_;
+    count = dirtyEnd_ - dirtyFirst_;
+    dirtyFirst_ = kSide;
+    dirtyEnd_ = 0;
+    return true;
+}
 
 const Glyph& GlyphAtlas::glyph(std::uint32_t cp) {
     auto it = glyphs_.find(cp);
@@ -72,6 +88,8 @@ const Glyph& GlyphAtlas::glyph(std::uint32_t cp) {
             shelfX_ += w + 1;
             shelfH_ = std::max(shelfH_, h);
             changed_ = true;
+            dirtyFirst_ = std::min(dirtyFirst_, g.y);
+            dirtyEnd_ = std::max(dirtyEnd_, g.y + h);
         }
         // A full atlas leaves later glyphs as blank advances rather than failing the text.
     }

@@ -44,6 +44,9 @@ public:
     const std::vector<std::uint8_t>& pixels() const { return pixels_; }
     // True when glyphs were added since the last call (and clears the flag).
     bool takeChanged();
+    // The band of rows written since the last call, as its first row and number of rows (all
+    // rows after load()); false, and nothing set, when no row changed. Clears the band.
+    bool takeChangedRows(int& first, int& count);
 
 private:
     const Glyph& glyph(std::uint32_t codepoint);
@@ -54,6 +57,7 @@ private:
     std::map<std::uint32_t, Glyph> glyphs_;
     int shelfX_ = 1, shelfY_ = 1, shelfH_ = 0;
     bool changed_ = false;
+    int dirtyFirst_ = kSide, dirtyEnd_ = 0;  // rows [first, end) written since the last take
     float scale_ = 1, ascent_ = 0, descent_ = 0, lineGap_ = 0;
 };
 
