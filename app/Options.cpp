@@ -124,8 +124,8 @@ std::optional<Options> parseArgs(const std::vector<std::string>& args, std::stri
             if (!value(v)) return std::nullopt;
             const auto x = v.find('x');
             long long w, h;
-            if (x == std::string::npos || !parseInt(v.substr(0, x), 16, 16384, w) || !parseInt(v.substr(x + 1), 16, 16384, h))
-                return bad("--size expects WxH in pixels (16 to 16384), got " + eng::quoteToken(v));
+            if (x == std::string::npos || !parseInt(v.substr(0, x), 16, 8192, w) || !parseInt(v.substr(x + 1), 16, 8192, h))
+                return bad("--size expects WxH in pixels (16 to 8192), got " + eng::quoteToken(v));
             o.width = static_cast<int>(w);
             o.height = static_cast<int>(h);
         } else if (a == "--prefs") {

@@ -70,6 +70,9 @@ int runMain(const std::vector<std::string>& args, const RegisterTypes& registerT
         std::FILE* echo = logFile ? logFile : stdout;
         if (echo)
             for (const auto& l : s.engine().log().lines()) std::fprintf(echo, "%lld\t%s\n", l.frame, l.text.c_str());
+        // From here on the log goes straight to its file (or nowhere): a run of millions of
+        // frames keeps none of it in memory.
+        s.engine().log().keep(false);
         s.engine().log().echoTo(echo);
         // A headless run whose preferences cannot be saved ends with the reason: its result would
         // say nothing about what a player keeps. (Playing, the log says so and the store tries

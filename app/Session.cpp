@@ -80,18 +80,31 @@ Session::Session(const Options& options, const RegisterTypes& registerTypes, std
     std::shared_ptr<eng::PrefStorage> storage = options_.prefsFile.empty()
         ? platform_->defaultPrefsStorage()
         : std::make_shared<eng::FilePrefStorage>(options_.prefsFile);
+    // The game's keys always fit, however full the store is of others; so do the window's own.
+    registry_->addOwnPrefKeys([](const std::string& key) { return key == "SoundMuted" || key == "FullScreen"; });
+    const eng::Registry& registry = *registry_;
+    eng::PrefOwnKeys own = [&registry](const std::string& key) { return registry.isOwnPrefKey(key); };
     if (storage) {
         eng::PrefStatus st;
-        engine_->setPrefs(eng::PrefStore::open(storage, &st));
+        engine_->setPrefs(eng::PrefStore::open(storage, &st, own));
         // A store that cannot be saved at all is a file error like any other.
         if (st.refused) throw eng::EngineError(st.message);
         if (!st.message.empty()) {
             engine_->log().write(0, "Preferences: " + st.message);
             std::cerr << "tavernola: " << engine_->prefs().path() << ": " << st.message << '\n';
         }
+    } else {
+        engine_->setPrefs(eng::PrefStore(own));
     }
-    for (const auto& [k, v] : options_.intPrefs) engine_->prefs().setInt(k, v);
-    for (const auto& [k, v] : options_.textPrefs) engine_->prefs().setString(k, v);
+    // A value the store cannot keep is refused like any other bad argument.
+    auto refuse = [this](const char* option, const std::string& key) {
+        const std::vector<std::string> why = engine_->prefs().takeRefusals();
+        throw eng::EngineError(std::string(option) + ": " + (why.empty() ? eng::printableText(key) + " not stored" : why.front()));
+    };
+    for (const auto& [k, v] : options_.intPrefs)
+        if (!engine_->prefs().setInt(k, v)) refuse("--pref", k);
+    for (const auto& [k, v] : options_.textPrefs)
+        if (!engine_->prefs().setString(k, v)) refuse("--pref-text", k);
 
     std::string screen = options_.screen.empty() ? engine_->setting("startScreen") : options_.screen;
     if (screen.empty()) {

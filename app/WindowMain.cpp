@@ -72,6 +72,16 @@ int runWindow(const Options& options, const RegisterTypes& registerTypes) {
             if (platform.fullScreen() != (engine.prefs().getInt(kFullScreenKey, 0) != 0))
                 engine.prefs().setInt(kFullScreenKey, platform.fullScreen() ? 1 : 0);
         }
+        // A change the store could not save is not lost without a word: one last try, and when
+        // that fails too the run ends saying so, with a failing status.
+        std::string unsaved;
+        if (engine.prefs().dirty()) {
+            const eng::PrefStatus st = engine.prefs().commit();
+            if (!st.ok) {
+                unsaved = st.message;
+                engine.log().write(engine.time().frame, "Not saved: " + st.message);
+            }
+        }
         engine.log().echoTo(nullptr);
         if (logFile) {
             std::fclose(logFile);
@@ -89,6 +99,7 @@ int runWindow(const Options& options, const RegisterTypes& registerTypes) {
             const bool ok = f && std::fwrite(d.data(), 1, d.size(), f) == d.size();
             if (!f || std::fclose(f) != 0 || !ok) throw eng::EngineError(o.dumpFile + ": cannot be written");
         }
+        if (!unsaved.empty()) throw eng::EngineError("not saved: " + unsaved);
     } catch (const eng::EngineError& e) {
         if (logFile) std::fclose(logFile);
         std::cerr << "tavernola: " << e.what() << '\n';

@@ -133,6 +133,8 @@ void Engine::step() {
     frame.masterVolume = muted ? 0.0 : masterVolume;
     if (platform_.drawsFrames()) {
         buildDrawList(scene_, platform_.screenSize(), *drawList_);
+        // While the save cannot be written the player sees so (the log has the reason).
+        if (prefsFailing()) addScreenNote(*drawList_, "Not saved");
         frame.drawList = drawList_.get();
     }
     if (std::exchange(preloadDue_, false)) frame.preload = preload_.get();
@@ -141,6 +143,8 @@ void Engine::step() {
     // 9. Preferences: whatever this frame wrote is on disk before the next frame. After a failed
     // commit the next try waits 1, 2, 4, ... frames (at most kMaxPrefsRetryFrames), so a store
     // that cannot be written does not cost a full commit in every frame.
+    // A write the store could not keep is never dropped silently.
+    for (const std::string& refused : prefs_.takeRefusals()) log_.write(time_.frame, "Preferences: " + refused);
     if (prefs_.dirty() && time_.frame >= prefsRetryFrame_) {
         const PrefStatus st = prefs_.commit();
         if (!st.ok) {

@@ -102,6 +102,11 @@ public:
     View view() const;
     RayHit raycastScreen(Vec2 p) const override { return scene_.raycast(screenRay(p)); }
 
+    // Whether the last preference commit failed and a change is still not on disk (the frame
+    // then shows a small "Not saved" note).
+    bool prefsFailing() const { return !lastPrefsError_.empty() && prefs_.dirty(); }
+    // The reason of the last failed commit ("" after a good one).
+    const std::string& prefsError() const { return lastPrefsError_; }
     // Called when a preference commit fails with a new message (it is also written to the log).
     std::function<void(const std::string&)> onPrefsError;
     // Longest wait, in frames, before a failed preference commit is tried again.

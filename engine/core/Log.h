@@ -13,8 +13,12 @@ public:
     void write(long long frame, const std::string& text);
     // Echo every line as FRAME<TAB>TEXT to `f` (nullptr: no echo).
     void echoTo(std::FILE* f) { echo_ = f; }
-    // Keep lines in memory (tests read them); off by default for long runs.
-    void keep(bool k) { keep_ = k; }
+    // Keep lines in memory (tests read them); off by default for long runs. Turning it off lets
+    // go of the lines kept so far, so a long run's memory stays flat.
+    void keep(bool k) {
+        keep_ = k;
+        if (!k) std::vector<Line>().swap(lines_);
+    }
     struct Line {
         long long frame;
         std::string text;

@@ -37,9 +37,9 @@ std::string folderOf(const std::string& path) {
     return path.substr(0, slash);
 }
 
-int writeAll(int fd, std::string_view bytes) {
+int writeAll(PrefFiles& files, int fd, std::string_view bytes) {
     while (!bytes.empty()) {
-        const ssize_t n = ::write(fd, bytes.data(), bytes.size());
+        const ssize_t n = files.write(fd, bytes.data(), bytes.size());
         if (n < 0 && errno == EINTR) continue;
         if (n < 0) return errno;
         if (n == 0) return EIO;
@@ -48,13 +48,13 @@ int writeAll(int fd, std::string_view bytes) {
     return 0;
 }
 
-int syncFolder(const std::string& folder) {
-    const int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+int syncFolder(PrefFiles& files, const std::string& folder) {
+    const int fd = files.open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (fd < 0) return errno;
     int err = 0;
     // Some filesystems cannot sync a folder at all; their renames are as durable as they get.
-    if (::fsync(fd) != 0 && errno != EINVAL && errno != ENOTSUP) err = errno;
-    ::close(fd);
+    if (files.fsync(fd) != 0 && errno != EINVAL && errno != ENOTSUP) err = errno;
+    files.close(fd);
     return err;
 }
 
@@ -63,9 +63,9 @@ PrefStatus failure(const std::string& what, int err) {
 }
 
 // What is at `file` when it is there but not a regular file ("a symbolic link", ...); "" else.
-std::string notOurs(const std::string& file) {
+std::string notOurs(PrefFiles& files, const std::string& file) {
     struct stat st {};
-    if (::lstat(file.c_str(), &st) != 0 || S_ISREG(st.st_mode)) return "";
+    if (files.lstat(file.c_str(), &st) != 0 || S_ISREG(st.st_mode)) return "";
     if (S_ISLNK(st.st_mode)) return "a symbolic link";
     if (S_ISDIR(st.st_mode)) return "a folder";
     return "not a regular file";
@@ -74,18 +74,18 @@ std::string notOurs(const std::string& file) {
 // Moves the regular file `file` to the first free `base + ".damaged-N"` from `next` on; returns
 // that name, or "" with `err` set. A hard link claims the name without ever replacing an
 // existing file; anything but a regular file is never moved.
-std::string moveAside(const std::string& file, const std::string& base, int& next, int& err) {
-    if (!notOurs(file).empty()) {
+std::string moveAside(PrefFiles& files, const std::string& file, const std::string& base, int& next, int& err) {
+    if (!notOurs(files, file).empty()) {
         err = EPERM;
         return "";
     }
     for (int n = std::max(next, 1); n < 1000000; ++n) {
         const std::string aside = base + ".damaged-" + std::to_string(n);
-        if (::link(file.c_str(), aside.c_str()) == 0) {
+        if (files.link(file.c_str(), aside.c_str()) == 0) {
             next = n + 1;
-            if (::unlink(file.c_str()) == 0) return aside;
+            if (files.unlink(file.c_str()) == 0) return aside;
             err = errno;
-            ::unlink(aside.c_str());
+            files.unlink(aside.c_str());
             return "";
         }
         if (errno == EEXIST) continue;
@@ -98,7 +98,7 @@ std::string moveAside(const std::string& file, const std::string& base, int& nex
 
 }  // namespace
 
-FilePrefStorage::FilePrefStorage(std::string path) : path_(std::move(path)) {}
+FilePrefStorage::FilePrefStorage(std::string path, PrefFiles& files) : path_(std::move(path)), files_(files) {}
 
 std::string FilePrefStorage::defaultPath() {
     const char* xdg = std::getenv("XDG_DATA_HOME");
@@ -116,22 +116,22 @@ std::string FilePrefStorage::name(Slot slot) const { return slot == Slot::Newest
 PrefStorage::Read FilePrefStorage::read(Slot slot, std::size_t maxBytes) {
     const std::string file = name(slot);
     // No link is followed and a FIFO does not block the open; the descriptor tells what it is.
-    const int fd = ::open(file.c_str(), O_RDONLY | O_NONBLOCK | O_NOFOLLOW | O_CLOEXEC);
+    const int fd = files_.open(file.c_str(), O_RDONLY | O_NONBLOCK | O_NOFOLLOW | O_CLOEXEC);
     if (fd < 0) {
         if (errno == ENOENT || errno == ENOTDIR) return {};
-        if (std::string what = notOurs(file); !what.empty()) return refusedRead(what);
+        if (std::string what = notOurs(files_, file); !what.empty()) return refusedRead(what);
         return damagedRead("unreadable: " + errText(errno));
     }
     std::string bytes;
     struct stat st {};
     int err = 0;
-    if (::fstat(fd, &st) != 0) {
+    if (files_.fstat(fd, &st) != 0) {
         err = errno;
     } else if (!S_ISREG(st.st_mode)) {
-        ::close(fd);
+        files_.close(fd);
         return refusedRead(S_ISDIR(st.st_mode) ? "a folder" : "not a regular file");
     } else if (static_cast<std::size_t>(st.st_size) > maxBytes) {
-        ::close(fd);
+        files_.close(fd);
         return damagedRead("too large (" + std::to_string(st.st_size) + " bytes)");
     } else {
         // Read one byte past the expected end to catch a file that grew after fstat.
@@ -139,7 +139,7 @@ PrefStorage::Read FilePrefStorage::read(Slot slot, std::size_t maxBytes) {
         std::size_t got = 0;
         while (got <= maxBytes) {
             if (got == bytes.size()) bytes.resize(std::min(maxBytes + 1, 2 * bytes.size()));
-            const ssize_t n = ::read(fd, bytes.data() + got, bytes.size() - got);
+            const ssize_t n = files_.read(fd, bytes.data() + got, bytes.size() - got);
             if (n < 0 && errno == EINTR) continue;
             if (n < 0) {
                 err = errno;
@@ -150,7 +150,7 @@ PrefStorage::Read FilePrefStorage::read(Slot slot, std::size_t maxBytes) {
         }
         bytes.resize(got);
     }
-    ::close(fd);
+    files_.close(fd);
     if (err != 0) return damagedRead("unreadable: " + errText(err));
     if (bytes.size() > maxBytes) return damagedRead("too large");
     Read r;
@@ -162,7 +162,7 @@ PrefStorage::Read FilePrefStorage::read(Slot slot, std::size_t maxBytes) {
 std::string FilePrefStorage::keepAside(Slot slot, std::string& error) {
     const std::string file = name(slot);
     int err = 0;
-    const std::string aside = moveAside(file, path_, nextAside_, err);
+    const std::string aside = moveAside(files_, file, path_, nextAside_, err);
     if (aside.empty()) {
         error = errText(err);
         pendingAside_.push_back(file);
@@ -176,9 +176,9 @@ PrefStatus FilePrefStorage::write(std::string_view bytes) {
     while (!pendingAside_.empty()) {
         struct stat st {};
         const std::string& file = pendingAside_.back();
-        if (::lstat(file.c_str(), &st) == 0) {
+        if (files_.lstat(file.c_str(), &st) == 0) {
             int err = 0;
-            if (moveAside(file, path_, nextAside_, err).empty()) return failure("cannot move the damaged " + file + " aside", err);
+            if (moveAside(files_, file, path_, nextAside_, err).empty()) return failure("cannot move the damaged " + file + " aside", err);
         } else if (errno != ENOENT) {
             return failure("cannot look at the damaged " + file, errno);
         }
@@ -191,48 +191,48 @@ PrefStatus FilePrefStorage::write(std::string_view bytes) {
     // What the store did not write is never replaced: a link, a folder or a device in the place
     // of either generation stops the write before anything changes.
     for (const std::string& file : {path_, prev})
-        if (std::string what = notOurs(file); !what.empty())
+        if (std::string what = notOurs(files_, file); !what.empty())
             return {false, printableText("prefs: " + file + " is " + what + ", not a preferences file; left alone")};
 
-    if (::unlink(tmp.c_str()) != 0 && errno != ENOENT) return failure("cannot clear the old " + tmp, errno);
-    const int fd = ::open(tmp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
+    if (files_.unlink(tmp.c_str()) != 0 && errno != ENOENT) return failure("cannot clear the old " + tmp, errno);
+    const int fd = files_.open(tmp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
     if (fd < 0) return failure("cannot create " + tmp, errno);
-    int err = writeAll(fd, bytes);
-    if (err == 0 && ::fsync(fd) != 0) err = errno;
-    if (::close(fd) != 0 && err == 0) err = errno;
+    int err = writeAll(files_, fd, bytes);
+    if (err == 0 && files_.fsync(fd) != 0) err = errno;
+    if (files_.close(fd) != 0 && err == 0) err = errno;
     if (err != 0) {
-        ::unlink(tmp.c_str());
+        files_.unlink(tmp.c_str());
         return failure("cannot write " + tmp, err);
     }
 
     // Keep the current file as the previous generation.
     struct stat st {};
-    if (::lstat(path_.c_str(), &st) == 0) {
-        if (::unlink(prevTmp.c_str()) != 0 && errno != ENOENT) {
+    if (files_.lstat(path_.c_str(), &st) == 0) {
+        if (files_.unlink(prevTmp.c_str()) != 0 && errno != ENOENT) {
             err = errno;
-            ::unlink(tmp.c_str());
+            files_.unlink(tmp.c_str());
             return failure("cannot clear the old " + prevTmp, err);
         }
-        if (::link(path_.c_str(), prevTmp.c_str()) != 0 || ::rename(prevTmp.c_str(), prev.c_str()) != 0) {
+        if (files_.link(path_.c_str(), prevTmp.c_str()) != 0 || files_.rename(prevTmp.c_str(), prev.c_str()) != 0) {
             err = errno;
-            ::unlink(prevTmp.c_str());
-            ::unlink(tmp.c_str());
+            files_.unlink(prevTmp.c_str());
+            files_.unlink(tmp.c_str());
             return failure("cannot keep " + path_ + " as " + prev, err);
         }
         // rename() leaves both names when they already were the same file.
-        ::unlink(prevTmp.c_str());
+        files_.unlink(prevTmp.c_str());
     } else if (errno != ENOENT) {
         err = errno;
-        ::unlink(tmp.c_str());
+        files_.unlink(tmp.c_str());
         return failure("cannot look at " + path_, err);
     }
 
-    if (::rename(tmp.c_str(), path_.c_str()) != 0) {
+    if (files_.rename(tmp.c_str(), path_.c_str()) != 0) {
         err = errno;
-        ::unlink(tmp.c_str());
+        files_.unlink(tmp.c_str());
         return failure("cannot rename " + tmp + " to " + path_, err);
     }
-    err = syncFolder(folderOf(path_));
+    err = syncFolder(files_, folderOf(path_));
     if (err != 0) return failure("cannot sync the folder of " + path_, err);
     return {};
 }

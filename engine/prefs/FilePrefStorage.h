@@ -22,13 +22,15 @@
 #include <string>
 #include <vector>
 
+#include "engine/prefs/PrefFiles.h"
 #include "engine/prefs/PrefStorage.h"
 
 namespace eng {
 
 class FilePrefStorage : public PrefStorage {
 public:
-    explicit FilePrefStorage(std::string path);
+    // `files`: the calls it makes (the system's; a test's simulated disk).
+    explicit FilePrefStorage(std::string path, PrefFiles& files = PrefFiles::system());
     // Where a player's store lives on the desktop: $XDG_DATA_HOME/tavernola/prefs.txt, else
     // ~/.local/share/tavernola/prefs.txt; creates its folder (the one folder ever created).
     static std::string defaultPath();
@@ -40,6 +42,7 @@ public:
 
 private:
     std::string path_;
+    PrefFiles& files_;
     // Damaged files that could not be moved aside yet; write() moves them first, so they are
     // never overwritten or linked.
     std::vector<std::string> pendingAside_;

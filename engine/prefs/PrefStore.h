@@ -13,21 +13,9 @@
 // - Whatever the setters accept can be written and read back: keys and texts are any bytes but
 //   NUL, ints are 32-bit signed.
 //
-// Limits (a tampered or corrupted file stays harmless): keys up to 256 bytes, texts up to 4096
-// bytes, at most 4096 keys, files up to 1 MiB. Setters ignore a write that breaks a limit; the
-// size limit is checked against the largest file the store could become, every int counted at
-// its widest ("-2147483648"), so growing numbers never push a saved file past the limit.
-// A file that breaks a limit counts as damaged.
-//
-// File format (text, one file per generation):
-//   TAVPREFS 1 <crc32 of body, 8 lowercase hex digits> <body length in bytes>\n
-//   <body>
-// The body has one line per key in byte order of the keys:
-//   i<TAB><key><TAB><decimal int>\n
-//   s<TAB><key><TAB><text>\n
-// In keys and texts a backslash, newline, tab and carriage return are written as \\ \n \t \r;
-// every other byte is written as it is. An unknown version, a wrong length or checksum, a bad
-// line, a duplicate key or an unknown escape makes the file damaged.
+// Limits and file format: PrefFormat.h. A setter that breaks a limit stores nothing and returns
+// false; the refusal is kept for the caller to report (takeRefusals), never dropped silently. The
+// game's own keys (named at open) have a room of their own, so they always fit.
 //
 // Where the snapshots live is the storage's business (PrefStorage.h): files with generations by
 // default (FilePrefStorage.h, which also describes the write sequence), local storage in a browser.
@@ -41,13 +29,10 @@
 #include <variant>
 #include <vector>
 
+#include "engine/prefs/PrefFormat.h"
 #include "engine/prefs/PrefStorage.h"
 
 namespace eng {
-
-// Longest key and longest text the store keeps (see Limits above).
-inline constexpr std::size_t kMaxPrefKeyBytes = 256;
-inline constexpr std::size_t kMaxPrefTextBytes = 4096;
 
 class PrefStore {
 public:
@@ -60,24 +45,30 @@ public:
     // empty store (ok, no message). After a recovery the store is dirty, so the next commit writes
     // a healthy newest file. A folder, device, FIFO or link in the place of a generation is
     // refused (not ok, `refused`): left alone, the store empty and every commit failing. `status`
-    // may be null.
-    static PrefStore open(const std::string& path, PrefStatus* status);
+    // may be null. `own` tells the game's own keys (see PrefFormat.h).
+    static PrefStore open(const std::string& path, PrefStatus* status, PrefOwnKeys own = {});
     // The same on any storage (null: the in-memory store).
-    static PrefStore open(std::shared_ptr<PrefStorage> storage, PrefStatus* status);
+    static PrefStore open(std::shared_ptr<PrefStorage> storage, PrefStatus* status, PrefOwnKeys own = {});
+    // An in-memory store that knows the game's own keys.
+    explicit PrefStore(PrefOwnKeys own);
 
     // The int at `key`; fallback when absent or when the key holds a text.
     int getInt(const std::string& key, int fallback = 0) const;
-    // Stores an int at `key`, replacing an int or a text.
-    void setInt(const std::string& key, int value);
+    // Stores an int at `key`, replacing an int or a text; false (nothing stored) past a limit.
+    bool setInt(const std::string& key, int value);
     // The text at `key`; fallback when absent or when the key holds an int.
     std::string getString(const std::string& key, const std::string& fallback = "") const;
-    // Stores a text at `key`, replacing an int or a text.
-    void setString(const std::string& key, const std::string& value);
+    // Stores a text at `key`, replacing an int or a text; false (nothing stored) past a limit.
+    bool setString(const std::string& key, const std::string& value);
     // Whether `key` holds an int or a text.
     bool hasKey(const std::string& key) const;
     // Adds to an integer key with saturation at INT_MIN/INT_MAX (coins never wrap around); an
-    // absent key counts as 0; a key holding a text is left alone.
-    void addInt(const std::string& key, long long delta);
+    // absent key counts as 0; a key holding a text is left alone. False when nothing could be stored.
+    bool addInt(const std::string& key, long long delta);
+    // The writes refused since the last call, one line each ("KEY not stored: too many keys"),
+    // oldest first (at most kMaxRefusalsKept, then a line saying how many more).
+    std::vector<std::string> takeRefusals();
+    static constexpr std::size_t kMaxRefusalsKept = 16;
     // Whether a write changed something since the last successful commit (or after a recovery).
     bool dirty() const;
     // Writes the store durably if dirty (the storage's write). On failure returns
@@ -91,17 +82,18 @@ public:
     std::string path() const;
 
 private:
-    using Value = std::variant<int, std::string>;
+    using Value = PrefValue;
 
     // Stores `value` at `key` if it fits the limits; marks the store dirty when something changed.
-    void put(const std::string& key, Value value);
+    bool put(const std::string& key, Value value);
 
-    std::map<std::string, Value> values_;
+    PrefMap values_;
+    PrefBudget budget_;
+    std::vector<std::string> refusals_;
+    std::size_t refusalsDropped_ = 0;
     // Shared by copies of the store; null for the in-memory store.
     std::shared_ptr<PrefStorage> storage_;
     bool dirty_ = false;
-    // Size of the largest body the current entries could make (ints at their widest).
-    std::size_t worstBody_ = 0;
     // Why the storage was refused at open ("" when it was not); every commit then fails with it.
     std::string refused_;
 };

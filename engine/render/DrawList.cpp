@@ -83,4 +83,26 @@ void buildDrawList(const Scene& scene, Vec2 screen, DrawList& out) {
         std::stable_sort(out.items.begin(), out.items.end(), farther);
 }
 
+void addScreenNote(DrawList& list, const std::string& text) {
+    const View& v = list.view;
+    // Sized by the visible height, so it reads the same on every screen.
+    const double h = v.halfExtent.y * 0.09;
+    const double w = h * (0.6 * double(text.size()) + 1);
+    const double margin = h * 0.4;
+    const Vec3 at{v.center.x + v.halfExtent.x - margin - w / 2, v.center.y + v.halfExtent.y - margin - h / 2, v.center.z + 0.5};
+    DrawItem panel;
+    panel.kind = DrawItem::MeshItem;
+    panel.mesh = Mesh::Quad;
+    panel.model = Mat4::trs(at, {0, 0, 0}, {w, h, 1});
+    panel.color = {1.0, 244 / 255.0, 224 / 255.0, 0.92};  // cream
+    list.items.push_back(panel);
+    DrawItem note;
+    note.kind = DrawItem::TextItem;
+    note.model = Mat4::trs(at, {0, 0, 0}, {1, 1, 1});
+    note.color = {59 / 255.0, 42 / 255.0, 32 / 255.0, 1};  // ink
+    note.text = text;
+    note.textSize = h * 0.55;
+    list.items.push_back(note);
+}
+
 }  // namespace eng

@@ -88,6 +88,9 @@ View viewOf(const Scene& scene, Vec2 screen);
 View viewOf(const GameObject& camera, Vec2 screen);
 // Fills `out` (reusing its memory) with the scene's view and items.
 void buildDrawList(const Scene& scene, Vec2 screen, DrawList& out);
+// Adds a small note over everything in the top-right corner of the view: ink text on a cream
+// panel (the engine's own "Not saved" while the preference store cannot write).
+void addScreenNote(DrawList& list, const std::string& text);
 // The mesh named in scene data; false for an unknown name.
 bool meshFromName(const std::string& name, Mesh& out);
 

@@ -138,7 +138,8 @@ ContentLoader::ContentLoader(SceneContext& engine, std::string contentDir, std::
         if (!j.is_object()) throw EngineError(file + ": expected an object");
         for (auto it = j.begin(); it != j.end(); ++it) {
             if (it.value().is_string()) settings_[it.key()] = it.value().get<std::string>();
-            else if (it.value().is_number() || it.value().is_boolean()) settings_[it.key()] = it.value().dump();
+            // A number is its text; true or false is not a text of any setting ("true" is no screen name).
+            else if (it.value().is_number()) settings_[it.key()] = it.value().dump();
             else throw EngineError(oneLine(file + ": setting " + quoteToken(it.key()) + ": expected a text or a number"));
         }
     }

@@ -120,6 +120,15 @@ public:
     using SettingsCheck = std::function<std::string(const std::map<std::string, std::string>&)>;
     void addSettingsCheck(SettingsCheck check) { checks_.push_back(std::move(check)); }
     const std::vector<SettingsCheck>& settingsChecks() const { return checks_; }
+    // Names preference keys as the game's own: the store keeps room for them, so they always fit
+    // however full it is of other keys (engine/prefs/PrefFormat.h).
+    void addOwnPrefKeys(std::function<bool(const std::string&)> own) { ownPrefKeys_.push_back(std::move(own)); }
+    // Whether any addOwnPrefKeys call names `key`.
+    bool isOwnPrefKey(const std::string& key) const {
+        for (const auto& own : ownPrefKeys_)
+            if (own(key)) return true;
+        return false;
+    }
     // Calls every run reset (the runner does this once before the first screen).
     void resetForNewRun() const {
         for (auto& r : resets_) r();
@@ -137,6 +146,7 @@ private:
     std::vector<std::pair<std::string, std::function<Json()>>> statics_;
     std::vector<std::function<void()>> resets_;
     std::vector<SettingsCheck> checks_;
+    std::vector<std::function<bool(const std::string&)>> ownPrefKeys_;
 };
 
 }  // namespace eng

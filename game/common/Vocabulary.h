@@ -40,6 +40,19 @@ inline std::string careerProduct(int i) { return careerProductPrefix + std::to_s
 inline std::string bestStars(int level) { return bestStarsPrefix + std::to_string(level); }
 // "shopItem-" followed by n in decimal.
 inline std::string shopItem(int n) { return shopItemPrefix + std::to_string(n); }
+
+// Whether `key` is one of the keys above ("careerProduct_" and "shopItem-" with a number).
+inline bool isOwn(const std::string& key) {
+    for (const char* k : {PlayerMoney, gameMode, userLevelAdvance, careerLevelID, careerPrize, careerGoalBallance,
+                          careerAvailableTime, availableProducts, canUseCandy})
+        if (key == k) return true;
+    for (const std::string prefix : {careerProductPrefix, shopItemPrefix}) {
+        if (key.size() <= prefix.size() || key.size() > prefix.size() + 4 || key.compare(0, prefix.size(), prefix) != 0)
+            continue;
+        if (key.find_first_not_of("0123456789", prefix.size()) == std::string::npos) return true;
+    }
+    return false;
+}
 }  // namespace prefkey
 
 // The two game modes, as stored under prefkey::gameMode.

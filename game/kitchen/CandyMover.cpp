@@ -5,6 +5,7 @@
 #include "game/kitchen/CandyController.h"
 #include "game/kitchen/KitchenInput.h"
 #include "game/shift/CustomerController.h"
+#include "game/shift/DeliveryReceiver.h"
 
 namespace game {
 
@@ -31,11 +32,7 @@ void CandyMover::followInputPosition() {
 }
 
 void CandyMover::checkCorrectPlacement() {
-    CustomerController* receiver = nullptr;
-    for (eng::GameObject* c : engine().scene().findAllWithTag(tag::customer)) {
-        auto* cc = c->getComponent<CustomerController>();
-        if (cc && cc->isCloseEnoughToCandy) receiver = cc;
-    }
+    CustomerController* receiver = deliveryReceiver(engine().scene().findAllWithTag(tag::customer), Delivery::Candy);
     // Only a candy that reaches a customer is counted.
     if (receiver) {
         receiver->receiveCandy();

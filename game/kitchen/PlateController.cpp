@@ -8,6 +8,7 @@
 #include "game/kitchen/KitchenInput.h"
 #include "game/kitchen/TrashBinController.h"
 #include "game/shift/CustomerController.h"
+#include "game/shift/DeliveryReceiver.h"
 #include "game/shift/MainGameController.h"
 #include "game/shift/TextMeshController.h"
 #include "game/shift/Money.h"
@@ -71,11 +72,7 @@ eng::Routine PlateController::createDeliveryPackage() {
             resetPosition();
             co_return;
         }
-        CustomerController* chosen = nullptr;
-        for (eng::GameObject* c : customers) {
-            auto* cc = c->getComponent<CustomerController>();
-            if (cc && cc->isCloseEnoughToDelivery) chosen = cc;
-        }
+        CustomerController* chosen = deliveryReceiver(customers, Delivery::Plate);
         if (!chosen) {
             resetPosition();
             co_await eng::nextFrame();

@@ -8,6 +8,7 @@
 #include "game/kitchen/KitchenInput.h"
 #include "game/kitchen/SideRequestsController.h"
 #include "game/shift/CustomerController.h"
+#include "game/shift/DeliveryReceiver.h"
 
 namespace game {
 
@@ -15,14 +16,9 @@ namespace {
 
 bool inHand() { return IngredientsController::itemIsInHand; }
 
-// The last customer, in tag-search order, that says the carried drink is close enough.
+// Who takes the carried drink (a seated customer first; DeliveryReceiver.h).
 CustomerController* closeCustomer(const std::vector<eng::GameObject*>& customers) {
-    CustomerController* chosen = nullptr;
-    for (eng::GameObject* c : customers) {
-        auto* cc = c->getComponent<CustomerController>();
-        if (cc && cc->isCloseEnoughToSideRequest) chosen = cc;
-    }
-    return chosen;
+    return deliveryReceiver(customers, Delivery::SideRequest);
 }
 
 }  // namespace

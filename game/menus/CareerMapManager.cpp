@@ -1,5 +1,7 @@
 #include "game/menus/CareerMapManager.h"
 
+#include <algorithm>
+
 #include "engine/Engine.h"
 #include "game/common/Sound.h"
 #include "game/common/Vocabulary.h"
@@ -26,9 +28,10 @@ void CareerMapManager::fields(eng::FieldList<CareerMapManager>& f) {
 void CareerMapManager::awake() {
     canTap = true;
     const int stored = prefs().hasKey(prefkey::userLevelAdvance) ? prefs().getInt(prefkey::userLevelAdvance) : 0;
-    // A damaged store may hold a negative progress; read as none, it keeps level 1 open. The
-    // store is left as it is: progress is written only by a won shift.
-    userLevelAdvance = stored < 0 ? 0 : stored;
+    // A damaged or hand-edited store may hold any progress; it is read within the levels there
+    // are (negative as none, keeping level 1 open; past the last as all passed) before any sum
+    // is made of it. The store is left as it is: progress is written only by a won shift.
+    userLevelAdvance = std::clamp(stored, 0, CareerLevelSetup::kLevels);
 }
 
 void CareerMapManager::start() {

@@ -160,6 +160,7 @@ TEST_F(World, BrokenIncludesAndAssetsAreReportedToo) {
         {"assets.json", R"({"sounds": {}})", "sounds: unknown section"},
         {"assets.extra.json", R"({"materials": {"red": {}}})", "material \"red\": defined twice"},
         {"settings.json", R"([1, 2])", "settings.json: expected an object"},
+        {"settings.json", R"({"startScreen": true})", "settings.json: setting \"startScreen\": expected a text or a number"},
         // Only regular files are read, and none past the size cap: a FIFO would block the game, a
         // device would be read until memory runs out.
         {"settings.json", "<fifo>", "settings.json: not a regular file"},

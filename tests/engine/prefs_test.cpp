@@ -330,6 +330,58 @@ TEST(PrefsMemory, SettersRefuseWritesBeyondTheLimits) {
     EXPECT_EQ(full.getString("k0000"), "replaced");
 }
 
+// A store filled to its limits with other keys used to drop every later write without a word,
+// among them the coins of a coin pack.
+TEST_F(PrefsTest, AFullStoreRefusesLoudlyAndStillTakesTheGamesOwnKeys) {
+    const eng::PrefOwnKeys own = [](const std::string& k) { return k == "PlayerMoney" || k.rfind("shopItem-", 0) == 0; };
+    struct Case {
+        const char* name;
+        std::function<bool(PrefStore&, int)> fill;  // false once the store refuses
+        const char* why;
+    };
+    const Case cases[] = {
+        {"key count", [](PrefStore& s, int i) { return s.setInt("k" + std::to_string(i), i); }, "too many keys"},
+        {"size", [](PrefStore& s, int i) { return s.setString("t" + std::to_string(i), std::string(4096, '\n')); }, "too large"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        clearFolder();
+        PrefStore store = PrefStore::open(path_, nullptr, own);
+        int filled = 0;
+        while (c.fill(store, filled)) ++filled;
+        ASSERT_GT(filled, 100);
+        const std::vector<std::string> refused = store.takeRefusals();
+        ASSERT_EQ(refused.size(), 1u);
+        EXPECT_NE(refused[0].find(" not stored: "s + c.why), std::string::npos) << refused[0];
+        EXPECT_TRUE(store.takeRefusals().empty()) << "each refusal is reported once";
+        const std::size_t kept = store.entries().size();
+        EXPECT_FALSE(c.fill(store, filled));
+        EXPECT_EQ(store.entries().size(), kept);
+        EXPECT_EQ(store.takeRefusals().size(), 1u);
+
+        // The game's own keys have a room of their own, and the saved file opens again.
+        EXPECT_TRUE(store.setInt("PlayerMoney", 250));
+        for (int n = 1; n <= 200; ++n) EXPECT_TRUE(store.setInt("shopItem-" + std::to_string(n), 1));
+        EXPECT_TRUE(store.setInt("PlayerMoney", INT_MIN));
+        EXPECT_TRUE(store.takeRefusals().empty());
+        ASSERT_TRUE(store.commit().ok);
+        PrefStatus status;
+        const PrefStore reopened = PrefStore::open(path_, &status, own);
+        EXPECT_TRUE(status.ok) << status.message;
+        EXPECT_EQ(status.message, "");
+        EXPECT_EQ(reopened.getInt("PlayerMoney"), INT_MIN);
+        EXPECT_EQ(reopened.entries(), store.entries());
+    }
+
+    // Many refusals in a row are counted, not kept one by one.
+    PrefStore full(own);
+    for (int i = 0; i < 4096; ++i) full.setInt("k" + std::to_string(i), i);
+    for (int i = 0; i < 1000; ++i) full.setInt("more" + std::to_string(i), i);
+    const std::vector<std::string> refused = full.takeRefusals();
+    ASSERT_EQ(refused.size(), PrefStore::kMaxRefusalsKept + 1);
+    EXPECT_EQ(refused.back(), std::to_string(1000 - PrefStore::kMaxRefusalsKept) + " more writes not stored");
+}
+
 TEST_F(PrefsTest, WritesTheDocumentedFormat) {
     PrefStore store = PrefStore::open(path_, nullptr);
     store.setInt("coins", -42);

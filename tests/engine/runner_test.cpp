@@ -90,6 +90,12 @@ TEST_F(Run, BadArgumentsAndFilesGiveOneLineAndStatusTwo) {
     writeFile(dir + "/bad-point.txt", "5 drag 1 2 3\n");
     writeFile(dir + "/long-drag.txt", "5 drag 1 2 3 4 100000\n");
     ASSERT_EQ(::mkfifo((dir + "/fifo").c_str(), 0600), 0);
+    {
+        // A store as full of keys as it may be: a value given on the command line is refused, not lost.
+        eng::PrefStore full = eng::PrefStore::open(dir + "/full.txt", nullptr);
+        for (int i = 0; i < 4096; ++i) full.setInt("k" + std::to_string(i), i);
+        ASSERT_TRUE(full.commit().ok);
+    }
     struct Case {
         std::vector<std::string> args;
         std::string message;
@@ -100,6 +106,9 @@ TEST_F(Run, BadArgumentsAndFilesGiveOneLineAndStatusTwo) {
         {{"--dt", "0"}, "--dt expects seconds above 0"},
         {{"--dt", "nan"}, "--dt expects seconds above 0"},
         {{"--size", "1280"}, "--size expects WxH"},
+        {{"--size", "8193x720"}, "--size expects WxH in pixels (16 to 8192)"},
+        {{"--prefs", dir + "/full.txt", "--pref", "extra=1"}, "--pref: extra not stored: too many keys"},
+        {{"--prefs", dir + "/full.txt", "--pref-text", "more=x"}, "--pref-text: more not stored: too many keys"},
         {{"--seed", "x1"}, "--seed expects a whole number"},
         {{"--pref", "coins"}, "--pref expects KEY=VALUE"},
         {{"--pref", "coins=99999999999"}, "--pref expects KEY=INT (32-bit)"},

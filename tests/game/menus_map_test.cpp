@@ -3,6 +3,8 @@
 // tap lock once a level is picked.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <climits>
 #include <string>
 #include <vector>
 
@@ -29,8 +31,9 @@ TEST(CareerMap, OpensOnThePageOfTheNextLevelWithOnlyOpenLevelsTappable) {
     } cases[] = {
         {-99, 1, 0, 1, 1}, {0, 1, 0, 1, 1}, {7, 1, 0, 8, 8}, {8, 2, -20, 9, 9},
         {20, 3, -40, 21, 21}, {24, 1, 0, 0, 24}, {31, 1, 0, 0, 24},
-        // A damaged store's negative progress reads as none.
-        {-3, 1, 0, 1, 1},
+        // A damaged store's negative progress reads as none; the widest ones are read within the
+        // levels before any sum is made of them (INT_MAX + 1 overflowed).
+        {-3, 1, 0, 1, 1}, {INT_MAX, 1, 0, 0, 24}, {INT_MIN, 1, 0, 1, 1},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE("progress " + std::to_string(c.progress));
@@ -43,6 +46,7 @@ TEST(CareerMap, OpensOnThePageOfTheNextLevelWithOnlyOpenLevelsTappable) {
             EXPECT_GT(holderX(m), c.x);
             EXPECT_LT(holderX(m), 0);
         }
+        EXPECT_EQ(game::CareerMapManager::userLevelAdvance, std::clamp(c.progress == -99 ? 0 : c.progress, 0, 24));
         m.step(7);
         EXPECT_EQ(holderX(m), c.x);
         EXPECT_EQ(manager(m).currentHolderIndex, c.page);

@@ -3,9 +3,12 @@
 #include <gtest/gtest.h>
 
 #include <climits>
+#include <filesystem>
 #include <string>
 
+#include "engine/prefs/PrefStore.h"
 #include "tests/game/MenuTestSupport.h"
+#include "tests/support/TestSupport.h"
 
 using namespace menu_test;
 
@@ -84,6 +87,26 @@ TEST(CoinPacks, TwoQuickTaps) {
         EXPECT_EQ(m.stepUntilReload(), 11 + 96 + 1);
         EXPECT_EQ(m.text("CoinsText"), "Coins: " + std::to_string(c.after));
     }
+}
+
+// A coin pack bought into a store full of other keys used to leave "PlayerMoney" unsaved.
+TEST(CoinPacks, APackIntoAFullStoreIsSaved) {
+    const std::string dir = testing_support::makeTempDir("tav-packs"), file = dir + "/prefs.txt";
+    {
+        eng::PrefStore full = eng::PrefStore::open(file, nullptr);
+        for (int i = 0; i < 4096; ++i) full.setInt("k" + std::to_string(i), i);
+        ASSERT_TRUE(full.commit().ok);
+    }
+    {
+        Menu m(packs().store(file).input(tap(10, "coinPack-2")));
+        m.step(14);
+        EXPECT_EQ(m.prefs().getInt("PlayerMoney"), 600);
+        EXPECT_FALSE(m.prefs().dirty());
+    }
+    Menu again(packs().store(file));
+    again.step();
+    EXPECT_EQ(again.text("CoinsText"), "Coins: 600");
+    std::filesystem::remove_all(dir);
 }
 
 }  // namespace

@@ -15,6 +15,7 @@
 
 #include "engine/audio/openal/OpenAlPlayer.h"
 #include "engine/core/Format.h"
+#include "engine/core/OutputFile.h"
 #include "engine/prefs/FilePrefStorage.h"
 #include "engine/render/DrawList.h"
 #include "engine/render/gl/GlesRenderer.h"
@@ -160,6 +161,14 @@ bool DesktopPlatform::open(const Config& config, std::string& error) {
 
     renderer_ = std::make_unique<gl::GlesRenderer>();
     if (!renderer_->init(error)) return false;
+    // A window the GPU cannot draw whole is refused rather than drawn for minutes into gigabytes.
+    const int largest = std::min(renderer_->largestSide(), kLargestWindowSide);
+    if (config.width > largest || config.height > largest || fbWidth_ > largest || fbHeight_ > largest) {
+        error = "a window of " + std::to_string(std::max(config.width, fbWidth_)) + " x " +
+                std::to_string(std::max(config.height, fbHeight_)) + " pixels is larger than this GPU draws (at most " +
+                std::to_string(largest) + " on a side)";
+        return false;
+    }
     renderer_->setAssetRoot(config.assetRoot);
     renderer_->onMissingFile = [this](const std::string& f) { notes_.push_back("Missing picture: " + f); };
     std::string fontError;
@@ -296,11 +305,14 @@ bool DesktopPlatform::screenshot(const DrawList& list, const std::string& file, 
     draw(list);
     int w = 0, h = 0;
     const std::vector<std::uint8_t> px = renderer_->readPixels(w, h);
-    if (px.empty() || !stbi_write_png(file.c_str(), w, h, 4, px.data(), w * 4)) {
+    // Encoded in memory, then written whole: a full disk is an error and leaves no cut picture.
+    std::string png;
+    const auto append = [](void* to, void* data, int size) { static_cast<std::string*>(to)->append(static_cast<const char*>(data), std::size_t(size)); };
+    if (px.empty() || !stbi_write_png_to_func(append, &png, w, h, 4, px.data(), w * 4)) {
         error = file + ": cannot be written";
         return false;
     }
-    return true;
+    return writeOutputFile(file, png, error);
 }
 
 bool DesktopPlatform::openUrl(const std::string& url) {

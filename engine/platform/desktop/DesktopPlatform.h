@@ -29,6 +29,8 @@ struct VoiceState;
 
 class DesktopPlatform : public Platform {
 public:
+    // The widest window side opened at all, whatever the GPU allows.
+    static constexpr int kLargestWindowSide = 8192;
     // What the window opens with.
     struct Config {
         // Window size in screen coordinates.
@@ -51,7 +53,8 @@ public:
     DesktopPlatform();
     ~DesktopPlatform() override;
     // Opens the window, the GL context and the sound device; false with `error` set when no
-    // window can be opened (no display). A missing sound device is not an error.
+    // window can be opened (no display, or a window wider or taller than the GPU draws or than
+    // kLargestWindowSide). A missing sound device is not an error.
     bool open(const Config& config, std::string& error);
     // Lines for the debug log that arose since the last call (the sound device's absence, a
     // missing picture, each sound as it starts with its time since the device opened).

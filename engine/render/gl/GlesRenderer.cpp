@@ -141,6 +141,14 @@ GlesRenderer::~GlesRenderer() {
     // The context may already be gone when a backend shuts down; the driver frees what is left.
 }
 
+int GlesRenderer::largestSide() const {
+    GLint viewport[2] = {0, 0}, renderbuffer = 0, texture = 0;
+    glGetIntegerv(GL_MAX_VIEWPORT_DIMS, viewport);
+    glGetIntegerv(GL_MAX_RENDERBUFFER_SIZE, &renderbuffer);
+    glGetIntegerv(GL_MAX_TEXTURE_SIZE, &texture);
+    return std::min({viewport[0], viewport[1], renderbuffer, texture});
+}
+
 bool GlesRenderer::init(std::string& error) {
     meshProgram_ = link(kMeshVertex, kMeshFragment, error);
     if (!meshProgram_) return false;

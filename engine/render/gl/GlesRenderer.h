@@ -33,6 +33,9 @@ public:
 
     // Compiles the shaders and builds the meshes; false with `error` set when the context cannot.
     bool init(std::string& error);
+    // The widest framebuffer side this context draws and reads back (its viewport, renderbuffer
+    // and texture limits, the smallest of them).
+    int largestSide() const;
     // Where texture files are found (their names are relative to it).
     void setAssetRoot(std::string root) { assetRoot_ = std::move(root); }
     // Loads the font used for every text; false with `error` set when it cannot be read.
