@@ -114,12 +114,29 @@ Session::Session(const Options& options, const RegisterTypes& registerTypes, std
         throw eng::EngineError(content + "/settings.json: no startScreen");
     }
     engine_->loadScreenNow(screen);
+    engine_->muted = engine_->prefs().getInt(kMutedKey, 0) != 0;
+    // What the backend noticed while it started (no sound device, say).
+    for (const std::string& n : platform_->takeNotes()) engine_->log().write(0, n);
 }
 
 Session::~Session() = default;
 
+void Session::frame() {
+    engine_->step();
+    const long long f = engine_->time().frame - 1;
+    for (const std::string& n : platform_->takeNotes()) engine_->log().write(f, n);
+    // A headless run has no player and no sound: its keys are the game's alone.
+    if (platform_->drawsFrames() && engine_->input().keyPressed("M")) {
+        const bool muted = engine_->prefs().getInt(kMutedKey, 0) == 0;
+        engine_->prefs().setInt(kMutedKey, muted ? 1 : 0);
+        engine_->log().write(f, muted ? "Sound off" : "Sound on");
+    }
+    // The sound follows the store: M above, and the sound button of the screens, write the key.
+    engine_->muted = engine_->prefs().getInt(kMutedKey, 0) != 0;
+}
+
 void Session::run(long long n) {
-    for (long long i = 0; i < n && !platform_->quitRequested(); ++i) engine_->step();
+    for (long long i = 0; i < n && !platform_->quitRequested(); ++i) frame();
 }
 
 std::string Session::dump() { return dumpScene(*engine_); }

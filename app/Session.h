@@ -31,6 +31,9 @@ DataDirs findDataDirs();
 // The content folder found beside the program; throws eng::EngineError naming what is missing.
 std::string defaultContentDir();
 
+// The store key that remembers the player's mute between runs.
+inline constexpr const char* kMutedKey = "SoundMuted";
+
 // The headless backend the options describe: their frame time and screen size; without
 // --headless (playing, until the window exists) it keeps the save in the desktop's file.
 std::unique_ptr<eng::Platform> headlessBackend(const Options& options);
@@ -43,6 +46,10 @@ public:
     // On the given backend; the options' frame time and size are then the backend's business.
     Session(const Options& options, const RegisterTypes& registerTypes, std::unique_ptr<eng::Platform> backend);
     ~Session();
+    // One frame on any backend: the engine's step, then the backend's notes into the log, then the
+    // player's keys where there is a player (a backend that shows frames): M mutes and unmutes,
+    // and the store remembers it under "SoundMuted" for the next run.
+    void frame();
     // Runs `n` frames; stops early once the game asked to quit.
     void run(long long n);
     eng::Engine& engine() { return *engine_; }

@@ -14,8 +14,6 @@ namespace app {
 
 namespace {
 
-// The store key that remembers M's mute between runs.
-const char* const kMutedKey = "SoundMuted";
 // 1 when the player left the game in full screen (F11): the next run opens that way.
 const char* const kFullScreenKey = "FullScreen";
 
@@ -60,34 +58,19 @@ int runWindow(const Options& options, const RegisterTypes& registerTypes) {
         }
         Session s(o, registerTypes, std::move(owned));
         eng::Engine& engine = s.engine();
-        for (const std::string& n : platform.takeNotes()) engine.log().write(0, n);
         std::FILE* echo = logFile ? logFile : stdout;
         for (const auto& l : engine.log().lines()) std::fprintf(echo, "%lld\t%s\n", l.frame, l.text.c_str());
         // Long play sessions keep no log in memory; the file or stdout has it.
         engine.log().keep(false);
         engine.log().echoTo(echo);
-        bool soundMuted = engine.prefs().getInt(kMutedKey, 0) != 0;
-        platform.setMuted(soundMuted);
         if (engine.prefs().getInt(kFullScreenKey, 0) != 0) platform.toggleFullScreen();
         for (long long i = 0; (o.frames < 0 || i < o.frames) && !platform.quitRequested(); ++i) {
             // A game that sets no rate of its own still gets a paced window.
             platform.setTargetFrameRate(engine.time().targetFrameRate > 0 ? engine.time().targetFrameRate : 60);
-            engine.step();
-            for (const std::string& n : platform.takeNotes()) engine.log().write(engine.time().frame - 1, n);
-            // M mutes and unmutes, and the store remembers it for the next run.
-            if (engine.input().keyPressed("M")) {
-                const bool muted = engine.prefs().getInt(kMutedKey, 0) == 0;
-                engine.prefs().setInt(kMutedKey, muted ? 1 : 0);
-                engine.log().write(engine.time().frame - 1, muted ? "Sound off" : "Sound on");
-            }
+            s.frame();
             // F11 is the window's own; the store remembers where the player left it.
             if (platform.fullScreen() != (engine.prefs().getInt(kFullScreenKey, 0) != 0))
                 engine.prefs().setInt(kFullScreenKey, platform.fullScreen() ? 1 : 0);
-            // The sound button on the screens writes the same key: the sound follows the store.
-            if (const bool muted = engine.prefs().getInt(kMutedKey, 0) != 0; muted != soundMuted) {
-                soundMuted = muted;
-                platform.setMuted(muted);
-            }
         }
         // A change the store could not save is not lost without a word: one last try, and when
         // that fails too the run ends saying so, with a failing status.

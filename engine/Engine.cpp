@@ -130,7 +130,7 @@ void Engine::step() {
     Frame frame;
     frame.number = time_.frame;
     frame.voices = &voices_;
-    frame.masterVolume = masterVolume;
+    frame.masterVolume = muted ? 0.0 : masterVolume;
     if (platform_.drawsFrames()) {
         buildDrawList(scene_, platform_.screenSize(), *drawList_);
         // While the save cannot be written the player sees so (the log has the reason).

@@ -29,7 +29,8 @@ struct Frame {
     const DrawList* drawList = nullptr;
     // Every sound that plays now, with its position in its clip (see engine/audio/Voices.h).
     const std::vector<Voice>* voices = nullptr;
-    // Scales every voice (the pause menu sets 0: voices keep running silently).
+    // Scales every voice (0 while the pause menu is up or the player muted the game: voices keep
+    // running silently).
     double masterVolume = 1;
     // On the first frame of a screen: what it may show and play, for the backend to decode and
     // upload before drawing it (null on every other frame).
@@ -66,6 +67,10 @@ public:
     virtual bool quitRequested() const { return false; }
     // Keeps the display from dimming while the game runs (phones); headless ignores it.
     virtual void keepScreenOn(bool) {}
+
+    // Lines for the debug log that arose since the last call (a missing picture, no sound
+    // device, ...); the session writes them into the log after every frame.
+    virtual std::vector<std::string> takeNotes() { return {}; }
 
     // Where this backend keeps the player's store when the command line names no file: the
     // desktop a file in the user's data folder, the browser its local storage; null for a store

@@ -83,6 +83,9 @@ public:
 
     // Scales every sound; the pause menu sets 0 (sources keep playing silently).
     double masterVolume = 1;
+    // The player's mute: silences every sound on top of masterVolume, which it leaves as it is
+    // (app::Session turns M into it and keeps it in the store).
+    bool muted = false;
 };
 
 }  // namespace eng

@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "engine/Engine.h"
+#include "engine/scene/SceneContext.h"
 
 namespace game {
 

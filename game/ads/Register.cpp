@@ -3,12 +3,8 @@
 #include "game/ads/AdSettings.h"
 #include "game/ads/AfterShiftAd.h"
 #include "game/ads/FirstScene.h"
-#include "game/ads/InterstitialScene.h"
 #include "game/ads/OpenURLbazar.h"
-#include "game/ads/RewardedScene.h"
-#include "game/ads/SecondaryInterstitial.h"
-#include "game/ads/SecondaryInterstitial2.h"
-#include "game/ads/VideoInterstitial.h"
+#include "game/ads/Placements.h"
 #include "game/ads/nazaratBazarMyket.h"
 
 namespace game {

@@ -18,6 +18,12 @@ void CoffeeMakerController::start() { showState(false); }
 
 void CoffeeMakerController::update() { showState(isOn); }
 
+void CoffeeMakerController::started() {
+    isOn = true;
+    isEmpty = false;
+    playSfx();
+}
+
 void CoffeeMakerController::playSfx() { playSfxOn(gameObject(), processSfx); }
 
 void CoffeeMakerController::showState(bool brewing) {

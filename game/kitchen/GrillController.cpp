@@ -29,6 +29,25 @@ void GrillController::update() {
         showLight(0);
 }
 
+void GrillController::started() {
+    isOn = true;
+    isEmpty = false;
+    playSfx(frySfx);
+}
+
+void GrillController::processed() {
+    isWarm = true;
+    playSfx(readySfx);
+}
+
+void GrillController::spoiled() {
+    playSfx(overburnSfx);
+    isEmpty = false;
+    isWarm = false;
+    isOn = true;
+    isOverburned = true;
+}
+
 void GrillController::playSfx(const eng::AudioClip* _sfx) { playSfxOn(gameObject(), _sfx); }
 
 void GrillController::showLight(size_t index) {

@@ -1,15 +1,17 @@
 // The grill: holds one ingredient while it cooks, keeps warm and may burn. The item on it drives
-// the process and writes the flags; the grill shows them through its status light.
+// the process (processInMachine, Machine.h) and writes the flags; the grill shows them through its
+// status light.
 #pragma once
 
 #include <vector>
 
 #include "engine/scene/Component.h"
 #include "engine/scene/Fields.h"
+#include "game/kitchen/Machine.h"
 
 namespace game {
 
-class GrillController : public eng::ComponentOf<GrillController> {
+class GrillController : public eng::ComponentOf<GrillController>, public Machine {
 public:
     // Cooking time, seconds of frame time.
     inline static double grillTimer = 3.0;
@@ -34,6 +36,14 @@ public:
 
     void start() override;
     void update() override;
+
+    // As a machine: cooks for grillTimer, keeps warm for grillKeepWarmTimer, then burns; on and
+    // occupied from the start, frying, ready and burning sounds.
+    double processSeconds() const override { return grillTimer; }
+    double keepSeconds() const override { return grillKeepWarmTimer; }
+    void started() override;
+    void processed() override;
+    void spoiled() override;
 
     // Plays `_sfx` on the grill's audio source.
     void playSfx(const eng::AudioClip* _sfx);

@@ -4,6 +4,7 @@
 #include "engine/core/Format.h"
 #include "game/common/Vocabulary.h"
 #include "game/kitchen/GrillController.h"
+#include "game/kitchen/Machine.h"
 #include "game/kitchen/IngredientsController.h"
 #include "game/kitchen/KitchenInput.h"
 #include "game/kitchen/TrashBinController.h"
@@ -163,54 +164,31 @@ void ProductMover::changeTargetsColor(eng::GameObject* _target) {
 }
 
 eng::Routine ProductMover::processRawIngredient() {
-    auto* g = grill->getComponent<GrillController>();
-    processFlag = true;
-    isProcessed = false;
-    isOverburned = false;
-    isProcessing = true;
-    const double processTime = GrillController::grillTimer;
-    const double keepWarmTime = GrillController::grillKeepWarmTimer;
-    g->isOn = true;
-    g->isEmpty = false;
-    g->playSfx(g->frySfx);
-    double t = 0;
-    // Cooking goes on whatever the hands do.
-    do {
-        t += time().frameTime / processTime;
-        co_await eng::nextFrame();
-    } while (t < 1);
-
-    isProcessing = false;
-    isProcessed = true;
-    isOverburned = false;
-    g->isWarm = true;
-    g->playSfx(g->readySfx);
-    gameObject().setTag(tag::ingredient);
-    const std::string& name = gameObject().name();
-    gameObject().setName(name.substr(0, name.size() >= 4 ? name.size() - 4 : 0));
-    // Checked on load for raw items; the list is public and may have been changed since.
-    if (auto* r = gameObject().renderer(); r && beforeAfterMat.size() > 1) r->setMaterial(beforeAfterMat[1]);
-    target = serverPlate;
-    double v = 0;
+    ProcessSteps steps;
+    steps.processFlag = &processFlag;
+    steps.isProcessing = &isProcessing;
+    steps.isProcessed = &isProcessed;
+    steps.processed = [this] {
+        isOverburned = false;
+        gameObject().setTag(tag::ingredient);
+        const std::string& name = gameObject().name();
+        gameObject().setName(name.substr(0, name.size() >= 4 ? name.size() - 4 : 0));
+        // Checked on load for raw items; the list is public and may have been changed since.
+        if (auto* r = gameObject().renderer(); r && beforeAfterMat.size() > 1) r->setMaterial(beforeAfterMat[1]);
+        target = serverPlate;
+    };
     // Keeping warm pauses while the player holds anything.
-    do {
-        if (!inHand()) v += time().frameTime / keepWarmTime;
-        log("Time to OverBurn: " + eng::formatReal(1 - v));
-        co_await eng::nextFrame();
-    } while (v < 1);
-
-    if (gameObject().tag() == tag::deliveryQueueItem || inHand()) co_return;
-    isProcessing = false;
-    isProcessed = true;
-    isOverburned = true;
-    if (auto* r = gameObject().renderer(); r && beforeAfterMat.size() > 2) r->setMaterial(beforeAfterMat[2]);
-    g->playSfx(g->overburnSfx);
-    g->isEmpty = false;
-    g->isWarm = false;
-    g->isOn = true;
-    g->isOverburned = true;
-    gameObject().setTag(tag::overburnedIngredient);
-    target = trashBin;
+    steps.keepPaused = [] { return inHand(); };
+    steps.keeping = [this](double left) { log("Time to OverBurn: " + eng::formatReal(left)); };
+    steps.left = [this] { return gameObject().tag() == tag::deliveryQueueItem || inHand(); };
+    steps.spoiled = [this] {
+        isOverburned = true;
+        if (auto* r = gameObject().renderer(); r && beforeAfterMat.size() > 2) r->setMaterial(beforeAfterMat[2]);
+        gameObject().setTag(tag::overburnedIngredient);
+        target = trashBin;
+    };
+    isOverburned = false;
+    return processInMachine(*this, *grill->getComponent<GrillController>(), std::move(steps));
 }
 
 eng::Routine ProductMover::followInputTimeIndependent() {

@@ -3,6 +3,7 @@
 #include "engine/Engine.h"
 #include "game/common/Vocabulary.h"
 #include "game/kitchen/CoffeeMakerController.h"
+#include "game/kitchen/Machine.h"
 #include "game/kitchen/IngredientsController.h"
 #include "game/kitchen/KitchenInput.h"
 #include "game/kitchen/SideRequestsController.h"
@@ -125,27 +126,18 @@ void SideRequestMover::changeTargetsColor(eng::GameObject* _target) {
 }
 
 eng::Routine SideRequestMover::processRawSideReq() {
-    auto* machine = processorMachine->getComponent<CoffeeMakerController>();
-    processFlag = true;
-    isProcessed = false;
-    isProcessing = true;
-    const double processTime = CoffeeMakerController::processTimer;
-    machine->isOn = true;
-    machine->isEmpty = false;
-    machine->playSfx();
-    double t = 0;
-    do {
-        t += time().frameTime / processTime;
-        co_await eng::nextFrame();
-    } while (t < 1);
-    isProcessed = true;
-    isProcessing = false;
-    // The name keeps its "-RAW": the drink's own dispenser must never answer a pick on it.
-    gameObject().setTag(tag::sideRequest);
-    // The drink still occupies the machine until it leaves for good.
-    machine->isOn = false;
-    if (beforeAfterMat.size() > 1) setMaterial(beforeAfterMat[1]);
-    target = nullptr;
+    ProcessSteps steps;
+    steps.processFlag = &processFlag;
+    steps.isProcessing = &isProcessing;
+    steps.isProcessed = &isProcessed;
+    steps.processed = [this] {
+        // The name keeps its "-RAW": the drink's own dispenser must never answer a pick on it.
+        // The drink still occupies the machine until it leaves for good.
+        gameObject().setTag(tag::sideRequest);
+        if (beforeAfterMat.size() > 1) setMaterial(beforeAfterMat[1]);
+        target = nullptr;
+    };
+    return processInMachine(*this, *processorMachine->getComponent<CoffeeMakerController>(), std::move(steps));
 }
 
 eng::Routine SideRequestMover::followInputTimeIndependent() {

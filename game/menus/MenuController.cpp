@@ -3,6 +3,7 @@
 #include "engine/Engine.h"
 #include "game/common/Sound.h"
 #include "game/common/Vocabulary.h"
+#include "game/menus/MenuButton.h"
 #include "game/menus/MenuTap.h"
 
 namespace game {
@@ -30,8 +31,12 @@ eng::Routine MenuController::tapManager() {
     if (!tapped) co_return;
     const std::string& name = tapped->name();
     std::string next;
-    const char* chosenMode = nullptr;
-    if (name == button::Button01) {
+    std::string chosenMode;
+    if (const MenuButton* b = tapped->getComponent<MenuButton>()) {
+        // The button says where it leads (scene data); the names below serve older scene files.
+        next = b->screen;
+        chosenMode = b->mode;
+    } else if (name == button::Button01) {
         chosenMode = mode::FREEPLAY;
         next = screen::Game;
     } else if (name == button::Button02) {
@@ -45,12 +50,12 @@ eng::Routine MenuController::tapManager() {
         co_return;
     }
     playSfx(tapSfx);
-    if (chosenMode) prefs().setString(prefkey::gameMode, chosenMode);
+    if (!chosenMode.empty()) prefs().setString(prefkey::gameMode, chosenMode);
     startRoutine(animateButton(tapped));
     co_await eng::seconds(1);
     // A later tap in this second may have written the other mode; the screen about to load is
     // this tap's, so its mode is written again.
-    if (chosenMode) prefs().setString(prefkey::gameMode, chosenMode);
+    if (!chosenMode.empty()) prefs().setString(prefkey::gameMode, chosenMode);
     engine().loadScreen(next);
 }
 

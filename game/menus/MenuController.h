@@ -1,6 +1,8 @@
-// The main menu: shows the player's coins and turns a tap on one of its four buttons into a
-// screen change, after a tap sound and the button press, 1 second after the tap: freeplay shift,
-// career map, upgrade shop, coin packs. Escape does nothing here.
+// The main menu: shows the player's coins and turns a tap on one of its buttons into a screen
+// change, after a tap sound and the button press, 1 second after the tap. Each button names its
+// screen and mode in scene data (MenuButton); a button object without one is known by its name,
+// as older scene files have it: freeplay shift, career map, upgrade shop, coin packs. Escape does
+// nothing here.
 #pragma once
 
 #include <string>

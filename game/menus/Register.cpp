@@ -12,6 +12,7 @@
 #include "game/menus/RefusalNote.h"
 #include "game/menus/ShopLooks.h"
 #include "game/menus/CoinpackProperties.h"
+#include "game/menus/MenuButton.h"
 #include "game/menus/MenuController.h"
 #include "game/menus/MoneyController.h"
 #include "game/menus/Navigation.h"
@@ -85,6 +86,9 @@ Problem checkScreens(const std::vector<const T*>& all, const eng::FieldContext& 
 
 void registerMenus(eng::Registry& registry) {
     registry.add<MenuController>("MenuController");
+    registry.add<MenuButton>("MenuButton").check([](const std::vector<const MenuButton*>& all, const eng::FieldContext& ctx) {
+        return checkScreens<MenuButton>(all, ctx, "screen", [](const MenuButton& b) { return b.screen; });
+    });
     registry.add<RefusalNote>("RefusalNote");
     registry.add<CareerMapLooks>("CareerMapLooks");
     registry.add<ShopLooks>("ShopLooks");

@@ -51,6 +51,47 @@ TEST(MainMenu, EachButtonLoadsItsScreenOneSecondAfterTheTap) {
     }
 }
 
+// A button names its screen and mode in scene data: a new entry of the menu is content alone. A
+// scene file from before, whose buttons carry no MenuButton, still finds the four by their names.
+TEST(MainMenu, AButtonOpensTheScreenItsSceneDataNamesAndOldFilesGoByName) {
+    const std::string added = editedContent("screens/Menu-qv.json", [](Json& screen) {
+        Json b = objectEntry(screen, "Button-03");
+        b["name"] = "Button-Career-Again";
+        b["position"][1] = -3.5;
+        for (auto& c : b["components"]) c["fields"] = {{"screen", "LevelSelection-qv"}, {"mode", "CAREER"}};
+        b.erase("children");
+        screen["objects"].push_back(b);
+    });
+    const std::string old = editedContent("screens/Menu-qv.json", [](Json& screen) {
+        kitchen_test::forEachObject(screen["objects"], [](Json& o) {
+            if (o.value("name", "").rfind("Button-0", 0) == 0) o.erase("components");
+        });
+    });
+    struct Case {
+        const std::string& content;
+        const char* button;
+        const char* next;
+        const char* mode;
+    } cases[] = {
+        {added, "Button-Career-Again", "LevelSelection-qv", "CAREER"},
+        {old, "Button-01", "Game-qv", "FREEPLAY"},
+        {old, "Button-02", "LevelSelection-qv", "CAREER"},
+        {old, "Button-03", "Shop-qv", "BEFORE"},
+        {old, "Button-04", "BuyCoinPack-qv", "BEFORE"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.button);
+        Menu m(Start().from(c.content).input(tap(10, c.button)).prefText("gameMode", "BEFORE"));
+        m.step(12);
+        EXPECT_TRUE(m.playing("MenuController"));
+        EXPECT_EQ(m.stepUntilLeaving("Menu-qv"), 76);
+        EXPECT_EQ(m.screen(), c.next);
+        EXPECT_EQ(m.prefs().getString("gameMode"), c.mode);
+    }
+    std::filesystem::remove_all(added);
+    std::filesystem::remove_all(old);
+}
+
 TEST(MainMenu, TheButtonGrowsToATenthMoreAndReturnsExactlyToItsScale) {
     Menu m(Start().input(tap(10, "Button-02")));
     m.step(11);

@@ -192,6 +192,14 @@ unsigned OpenAlPlayer::buffer(const std::string& file) {
     return id;
 }
 
+void OpenAlPlayer::play(const std::vector<Voice>& voices, double master) {
+    if (!isOpen()) return;
+    states_.clear();
+    for (const Voice& v : voices)
+        if (v.clip) states_.push_back({v.objectId, v.clip->file, v.start, true, v.volume});
+    update(states_, master);
+}
+
 void OpenAlPlayer::update(const std::vector<VoiceState>& voices, double master) {
     if (!context_) return;
     alListenerf(AL_GAIN, ALfloat(master < 0 ? 0 : master));

@@ -9,6 +9,8 @@
 #include <string>
 #include <vector>
 
+#include "engine/audio/Voices.h"
+
 namespace eng::openal {
 
 // One sound the scene wants heard this frame.
@@ -46,6 +48,9 @@ public:
     bool open(std::string& message);
     bool isOpen() const { return context_ != nullptr; }
     void setAssetRoot(std::string root) { assetRoot_ = std::move(root); }
+    // Plays the engine's voices of this frame (engine/audio/Voices.h): the one hand-off every
+    // backend makes; `master` scales everything (0 while muted or paused).
+    void play(const std::vector<Voice>& voices, double master);
     // Decodes a clip file into a buffer now (a screen's sounds before its first frame).
     void preload(const std::string& file) {
         if (context_) buffer(file);
@@ -71,6 +76,7 @@ private:
     std::map<std::string, unsigned> buffers_;
     std::map<int, Source> sources_;
     std::vector<unsigned> freeSources_;
+    std::vector<VoiceState> states_;
 };
 
 }  // namespace eng::openal

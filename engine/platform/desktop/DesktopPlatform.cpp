@@ -269,15 +269,7 @@ void DesktopPlatform::pollEvents(std::vector<InputEvent>& out) {
 
 void DesktopPlatform::draw(const DrawList& list) {
     glfwMakeContextCurrent(window_);
-    renderer_->begin(fbWidth_, fbHeight_, list.view, Color{0.23, 0.16, 0.13, 1});
-    for (const DrawItem& d : list.items) {
-        if (d.kind == DrawItem::MeshItem) {
-            renderer_->drawMesh(d.mesh, d.model, d.color, d.texture ? d.texture->file : std::string(), d.textureOffset);
-        } else {
-            renderer_->drawText(d.model, d.text, d.textSize, d.color);
-        }
-    }
-    renderer_->end();
+    renderer_->draw(list, fbWidth_, fbHeight_);
 }
 
 void DesktopPlatform::present(const Frame& frame) {
@@ -295,12 +287,7 @@ void DesktopPlatform::present(const Frame& frame) {
         draw(*frame.drawList);
         glfwSwapBuffers(window_);
     }
-    if (audio_->isOpen() && frame.voices) {
-        voices_.clear();
-        for (const Voice& v : *frame.voices)
-            if (v.clip) voices_.push_back({v.objectId, v.clip->file, v.start, true, v.volume});
-        audio_->update(voices_, muted_ ? 0.0 : frame.masterVolume);
-    }
+    if (frame.voices) audio_->play(*frame.voices, frame.masterVolume);
     const auto t1 = Clock::now();
     lastPresent_ = std::chrono::duration<double>(t1 - t0).count();
     // Pace to the target frame rate: sleep off what is left of this frame's share.

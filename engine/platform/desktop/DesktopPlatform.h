@@ -58,11 +58,9 @@ public:
     bool open(const Config& config, std::string& error);
     // Lines for the debug log that arose since the last call (the sound device's absence, a
     // missing picture, each sound as it starts with its time since the device opened).
-    std::vector<std::string> takeNotes() { return std::exchange(notes_, {}); }
+    std::vector<std::string> takeNotes() override { return std::exchange(notes_, {}); }
     // The frame rate present() paces to; 0 runs unpaced (benchmarks).
     void setTargetFrameRate(int fps) { targetFps_ = fps > 0 ? fps : 0; }
-    // Silences every voice (M in the window), on top of the frame's master volume.
-    void setMuted(bool muted) { muted_ = muted; }
 
     double frameSeconds() override;
     void pollEvents(std::vector<InputEvent>& out) override;
@@ -95,12 +93,10 @@ private:
     std::unique_ptr<gl::GlesRenderer> renderer_;
     std::unique_ptr<openal::OpenAlPlayer> audio_;
     std::vector<InputEvent> pending_;
-    std::vector<openal::VoiceState> voices_;
     std::vector<std::string> notes_;
     int fbWidth_ = 0, fbHeight_ = 0;
     double pixelRatioX_ = 1, pixelRatioY_ = 1;
     bool quitAsked_ = false;
-    bool muted_ = false;
     int targetFps_ = 60;
     double fixedDt_ = 0;
     bool hadFocus_ = false;

@@ -1,6 +1,7 @@
 #include "engine/platform/web/WebPlatform.h"
 
 #include <emscripten/emscripten.h>
+#include <emscripten/heap.h>
 #include <emscripten/html5.h>
 
 #include <algorithm>
@@ -75,9 +76,22 @@ EM_JS(void, webKeepScreenOn, (int on), {
         Module.wakeLock = null;
     }
 });
+EM_JS(void, webPageReady, (), {
+    if (Module.onGameReady) Module.onGameReady();
+});
+EM_JS(void, webPageFailed, (const char* message), {
+    var m = UTF8ToString(message);
+    if (Module.onGameFailed) Module.onGameFailed(m); else console.error(m);
+});
 // clang-format on
 
 }  // namespace
+
+void WebPlatform::pageReady() { webPageReady(); }
+
+void WebPlatform::pageFailed(const std::string& message) { webPageFailed(message.c_str()); }
+
+std::size_t WebPlatform::heapBytes() const { return emscripten_get_heap_size(); }
 
 WebPlatform::WebPlatform(const Config& config) {
     EmscriptenWebGLContextAttributes attrs;
@@ -279,17 +293,6 @@ void WebPlatform::pollEvents(std::vector<InputEvent>& out) {
     queue_.clear();
 }
 
-void WebPlatform::draw(const DrawList& list) {
-    renderer_->begin(width_, height_, list.view, Color{0.23, 0.16, 0.13, 1});
-    for (const DrawItem& d : list.items) {
-        if (d.kind == DrawItem::MeshItem)
-            renderer_->drawMesh(d.mesh, d.model, d.color, d.texture ? d.texture->file : std::string(), d.textureOffset);
-        else
-            renderer_->drawText(d.model, d.text, d.textSize, d.color);
-    }
-    renderer_->end();
-}
-
 void WebPlatform::present(const Frame& frame) {
     if (frame.preload) {
         // A new screen: its pictures, glyphs and sounds now, before its first frame is drawn.
@@ -300,13 +303,8 @@ void WebPlatform::present(const Frame& frame) {
         }
         for (const AudioClip* c : frame.preload->clips) audio_->preload(c->file);
     }
-    if (renderer_ && frame.drawList) draw(*frame.drawList);
-    if (audio_->isOpen() && frame.voices) {
-        voices_.clear();
-        for (const Voice& v : *frame.voices)
-            if (v.clip) voices_.push_back({v.objectId, v.clip->file, v.start, true, v.volume});
-        audio_->update(voices_, muted_ ? 0.0 : frame.masterVolume);
-    }
+    if (renderer_ && frame.drawList) renderer_->draw(*frame.drawList, width_, height_);
+    if (frame.voices) audio_->play(*frame.voices, frame.masterVolume);
 }
 
 bool WebPlatform::openUrl(const std::string& url) {
@@ -325,7 +323,13 @@ void WebPlatform::loopThunk(void* self) {
         emscripten_cancel_main_loop();
         return;
     }
-    if (p->frame_) p->frame_();
+    if (!p->frame_) return;
+    const double t0 = emscripten_get_now();
+    p->frame_();
+    const double ms = emscripten_get_now() - t0;
+    p->frameMsTotal_ += ms;
+    p->frameMsMax_ = std::max(p->frameMsMax_, ms);
+    ++p->framesTimed_;
 }
 
 void WebPlatform::run(std::function<void()> frame) {

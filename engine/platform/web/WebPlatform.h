@@ -25,6 +25,7 @@
 // from where it was, paused as the player left it.
 #pragma once
 
+#include <cstddef>
 #include <functional>
 #include <memory>
 #include <string>
@@ -65,9 +66,7 @@ public:
     // Why the renderer could not start ("" when it did).
     const std::string& error() const { return error_; }
     // Lines for the debug log that arose since the last call (missing pictures, no sound, ...).
-    std::vector<std::string> takeNotes() { return std::exchange(notes_, {}); }
-    // Silences every voice (M, remembered by the game's loop in the store).
-    void setMuted(bool muted) { muted_ = muted; }
+    std::vector<std::string> takeNotes() override { return std::exchange(notes_, {}); }
 
     double frameSeconds() override;
     void pollEvents(std::vector<InputEvent>& out) override;
@@ -93,6 +92,17 @@ public:
     }
     // Stops the main loop for good (a fault the page reports).
     void stop() { stopped_ = true; }
+    // Tells the page the game runs (Module.onGameReady), or why it cannot (Module.onGameFailed,
+    // else the console).
+    static void pageReady();
+    static void pageFailed(const std::string& message);
+    // Milliseconds the frames took so far (the whole frame, its commit included), for the page's
+    // figures: their mean, the longest, and how many.
+    double frameMsMean() const { return framesTimed_ ? frameMsTotal_ / framesTimed_ : 0.0; }
+    double frameMsMax() const { return frameMsMax_; }
+    long long framesTimed() const { return framesTimed_; }
+    // Bytes of the WebAssembly heap.
+    std::size_t heapBytes() const;
 
     // Event entry points for the html5 callbacks (public for them; not for game code).
     void touch(int type, int count, const long* ids, const long* xs, const long* ys, const int* changed);
@@ -107,7 +117,6 @@ private:
     static void loopThunk(void* self);
     Vec2 toPixels(long cssX, long cssY) const;
 
-    void draw(const DrawList& list);
     // A renderer on the current context, with the pictures' folder and the font; false with
     // error_ set when the context cannot run it.
     bool buildRenderer();
@@ -116,8 +125,6 @@ private:
     std::unique_ptr<openal::OpenAlPlayer> audio_;
     std::vector<std::string> notes_;
     std::string error_;
-    bool muted_ = false;
-    std::vector<openal::VoiceState> voices_;
     std::vector<InputEvent> queue_;
     std::vector<long> activeTouches_;
     bool mouseDown_ = false;
@@ -128,6 +135,8 @@ private:
     bool hidden_ = false, stopped_ = false, contextLost_ = false;
     std::string assetRoot_, fontFile_;
     std::function<void()> frame_;
+    double frameMsTotal_ = 0, frameMsMax_ = 0;
+    long long framesTimed_ = 0;
 };
 
 }  // namespace eng

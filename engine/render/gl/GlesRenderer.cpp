@@ -311,6 +311,18 @@ unsigned GlesRenderer::texture(const std::string& file) {
     return id;
 }
 
+void GlesRenderer::draw(const DrawList& list, int fbw, int fbh) {
+    // The background behind every screen: the ink of the art's palette.
+    begin(fbw, fbh, list.view, Color{0.23, 0.16, 0.13, 1});
+    for (const DrawItem& d : list.items) {
+        if (d.kind == DrawItem::MeshItem)
+            drawMesh(d.mesh, d.model, d.color, d.texture ? d.texture->file : std::string(), d.textureOffset);
+        else
+            drawText(d.model, d.text, d.textSize, d.color);
+    }
+    end();
+}
+
 void GlesRenderer::setTargetSize(int fbw, int fbh) {
     // Pictures are drawn at most as large as on a 2560 x 1440 screen scaled to this one.
     int skip = 0;

@@ -43,6 +43,10 @@ public:
     // Called once per file that cannot be loaded (the draw goes on untextured).
     std::function<void(const std::string&)> onMissingFile;
 
+    // Draws a whole draw list on the default framebuffer of this size, back to front, over the
+    // game's background colour: the one way every backend puts a frame on screen (the caller
+    // swaps buffers, or reads the pixels first for a screenshot).
+    void draw(const DrawList& list, int framebufferWidth, int framebufferHeight);
     // The drawable size pictures are loaded for: at half of 2560 x 1440 or less their largest
     // level is left out (it would never be drawn); a change across that line loads them again.
     void setTargetSize(int framebufferWidth, int framebufferHeight);

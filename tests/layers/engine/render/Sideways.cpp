@@ -1,0 +1,2 @@
+// A sideways include: render and audio stay apart.
+#include "engine/audio/Voices.h"

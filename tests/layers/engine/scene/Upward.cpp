@@ -1,0 +1,2 @@
+// An upward include: the scene may not see the engine.
+#include "engine/Engine.h"
