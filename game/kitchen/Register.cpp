@@ -3,6 +3,7 @@
 #include "game/kitchen/CandyController.h"
 #include "game/kitchen/CandyMover.h"
 #include "game/kitchen/CoffeeMakerController.h"
+#include "game/kitchen/FirstShiftHand.h"
 #include "game/kitchen/GrillController.h"
 #include "game/kitchen/IngredientsController.h"
 #include "game/kitchen/PlateController.h"
@@ -24,6 +25,7 @@ void registerKitchen(eng::Registry& registry) {
     registry.add<SideRequestMover>("SideRequestMover");
     registry.add<CandyController>("CandyController");
     registry.add<CandyMover>("CandyMover");
+    registry.add<FirstShiftHand>("FirstShiftHand");
 
     // Shared kitchen flags and timers, with the values a fresh program starts from.
     registry.addShared("IngredientsController.itemIsInHand", IngredientsController::itemIsInHand, false);
