@@ -18,6 +18,7 @@ const char* const kUsage =
     "  --dt S              frame time in seconds (headless default 0.02; a window then steps by it)\n"
     "  --frames N          stop after N frames (headless default 3000)\n"
     "  --size WxH          screen size in pixels (default 1280x720)\n"
+    "  --pixel-ratio R     headless: device pixels per CSS pixel, 1 to 4 (default 1)\n"
     "  --prefs FILE        the preference store file (headless default: a new empty store)\n"
     "  --pref KEY=INT      set an integer preference before the first screen\n"
     "  --pref-text KEY=TEXT  set a text preference before the first screen\n"
@@ -110,6 +111,10 @@ std::optional<Options> parseArgs(const std::vector<std::string>& args, std::stri
             if (!parseReal(v, o.dt) || o.dt <= 0 || o.dt > 1)
                 return bad("--dt expects seconds above 0 and at most 1, got " + eng::quoteToken(v));
             o.dtGiven = true;
+        } else if (a == "--pixel-ratio") {
+            if (!value(v)) return std::nullopt;
+            if (!parseReal(v, o.pixelRatio) || !(o.pixelRatio >= 1) || o.pixelRatio > 4)
+                return bad("--pixel-ratio expects a ratio from 1 to 4, got " + eng::quoteToken(v));
         } else if (a == "--frames") {
             long long n;
             if (!value(v)) return std::nullopt;

@@ -26,6 +26,7 @@ struct Options {
     bool dtGiven = false;        // --dt on the command line: a window then steps by it too
     long long frames = -1;       // -1 = until quit (headless without --frames: 3000)
     int width = 1280, height = 720;
+    double pixelRatio = 1;       // headless: device pixels per CSS pixel (a phone's browser: 2 or 3)
     std::string prefsFile;       // "" = the backend's own save (headless: a new empty store)
     std::vector<std::pair<std::string, int>> intPrefs;
     std::vector<std::pair<std::string, std::string>> textPrefs;

@@ -13,7 +13,9 @@
 namespace app {
 
 std::unique_ptr<eng::Platform> headlessBackend(const Options& o) {
-    return std::make_unique<eng::HeadlessPlatform>(o.dt, eng::Vec2{double(o.width), double(o.height)}, !o.headless);
+    auto p = std::make_unique<eng::HeadlessPlatform>(o.dt, eng::Vec2{double(o.width), double(o.height)}, !o.headless);
+    p->setPixelRatio(o.pixelRatio);
+    return p;
 }
 
 namespace {

@@ -7,6 +7,7 @@
 #include "engine/audio/Voices.h"
 #include "engine/platform/Platform.h"
 #include "engine/render/DrawList.h"
+#include "engine/render/Layout.h"
 #include "engine/scene/ContentLoader.h"
 #include "engine/scene/Registry.h"
 #include "engine/services/LocalServices.h"
@@ -14,12 +15,17 @@
 namespace eng {
 
 Engine::Engine(Platform& platform, Registry& registry, std::string contentDir)
-    : platform_(platform), registry_(registry), drawList_(std::make_unique<DrawList>()), scene_(*this),
+    : platform_(platform), registry_(registry), drawList_(std::make_unique<DrawList>()),
+      layout_(std::make_unique<Layout>()), scene_(*this),
       services_(std::make_unique<Services>()) {
     content_ = std::make_unique<ContentLoader>(*this, contentDir, contentDir + "/../assets");
     *services_ = makeLocalServices(*this, content_->contentDir() + "/settings.json");
     // A backend with real services puts them in place of the local ones it wants replaced.
     platform_.provideServices(*services_);
+    content_->onBuilt = [this] {
+        layout_->reset();
+        layout_->apply(scene_, platform_.screenSize(), platform_.pixelRatio());
+    };
     // The game's checks of its settings: a wrong one refuses the start.
     for (const auto& check : registry_.settingsChecks()) {
         const std::string problem = check(content_->settings());
@@ -98,6 +104,8 @@ void Engine::step() {
     // 2. Input.
     events_.clear();
     platform_.pollEvents(events_);
+    // A new size takes effect before anything of this frame reads a position.
+    layout_->apply(scene_, platform_.screenSize(), platform_.pixelRatio());
     if (script_) script_->eventsFor(*this, time_.frame, events_);
     folder_.fold(events_, input_);
     services_->frame();

@@ -1,7 +1,8 @@
 // The engine: one frame is one call to step(), which the desktop loop, the browser's main loop and
 // the headless runner all make. Frame order:
 //   1. read time (frame time = elapsed real time x time scale, real time capped at 1/3 s)
-//   2. fold the backend's input events, then the input script's, into this frame's input state;
+//   2. the layout step when the screen's size changed (engine/render/Layout.h); fold the backend's
+//      input events, then the input script's, into this frame's input state;
 //      the outside services (advertising, Android bridge) deliver their answers
 //   3. first-frame calls      4. per-frame calls      5. routines      6. after-all calls
 //   7. destroys take effect (those due)
@@ -36,6 +37,7 @@ class Platform;
 class Registry;
 struct AssetTable;
 struct DrawList;
+class Layout;
 struct Services;
 struct View;
 struct Voice;
@@ -85,6 +87,9 @@ public:
     const AssetTable& assets() const;
     ContentLoader& content() { return *content_; }
 
+    // The layout step (engine/render/Layout.h): anchored objects follow the screen's shape.
+    const Layout& layout() const { return *layout_; }
+
     // Replays a script's events after the backend's own in every frame, on any backend.
     void setInputScript(InputScript script);
 
@@ -116,6 +121,7 @@ private:
     std::vector<InputEvent> events_;
     std::unique_ptr<InputScript> script_;
     std::unique_ptr<DrawList> drawList_;
+    std::unique_ptr<Layout> layout_;
     std::vector<Voice> voices_;
     PrefStore prefs_;
     Log log_;

@@ -99,5 +99,5 @@ if(TAVERNOLA_TESTS)
     ASSET_SOURCE_DIR="${CMAKE_SOURCE_DIR}/assets"
     ASSET_DATA_DIR="${TAVERNOLA_DATA_DIR}")
   add_dependencies(asset_build_tests assets)
-  gtest_discover_tests(asset_build_tests DISCOVERY_TIMEOUT 60)
+  tavernola_discover_tests(asset_build_tests)
 endif()

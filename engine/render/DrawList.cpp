@@ -17,8 +17,18 @@ Vec3 View::screenToWorld(Vec2 p) const {
 }
 
 View viewOf(const Scene& scene, Vec2 screen) {
-    View v;
     const GameObject* cam = scene.mainCamera();
+    if (cam) return viewOf(*cam, screen);
+    View v;
+    v.screen = screen;
+    const double aspect = screen.y > 0 && screen.x > 0 ? screen.x / screen.y : 1.0;
+    v.halfExtent = {5 * aspect, 5};
+    return v;
+}
+
+View viewOf(const GameObject& camera, Vec2 screen) {
+    View v;
+    const GameObject* cam = camera.camera() ? &camera : nullptr;
     const double size = cam ? cam->camera()->size : 5.0;
     const double width = cam ? cam->camera()->width : 0.0;
     if (cam) v.center = cam->position();

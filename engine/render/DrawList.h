@@ -36,6 +36,7 @@
 namespace eng {
 
 class Scene;
+class GameObject;
 
 // The primitive meshes scene data names ("plane", "quad", "cube").
 enum class Mesh { Plane, Quad, Cube };
@@ -83,6 +84,8 @@ struct DrawList {
 
 // The view of the scene's main camera on a screen of `screen` pixels.
 View viewOf(const Scene& scene, Vec2 screen);
+// The view of one camera object (an object without a camera: the default view).
+View viewOf(const GameObject& camera, Vec2 screen);
 // Fills `out` (reusing its memory) with the scene's view and items.
 void buildDrawList(const Scene& scene, Vec2 screen, DrawList& out);
 // The mesh named in scene data; false for an unknown name.

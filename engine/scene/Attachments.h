@@ -72,4 +72,23 @@ struct Camera {
     double width = 0;
 };
 
+// Where an object goes when the screen's shape is not the 16:9 its screen was laid out for; the
+// layout step (engine/render/Layout.h) reads it at load and whenever the screen's size changes.
+// Per axis: `Centre` stays where it is, `Min` / `Max` keep the distance to the left / bottom or
+// right / top edge of the view, `Spread` moves it apart from the camera's centre as the view
+// widens (size kept), `Stretch` moves and scales it with the view. `cover` scales it evenly by
+// the larger of the two stretches (a background that must fill the view without distortion).
+// `minPx`: its collider is at least this many CSS pixels each way on screen (it grows about its
+// own position when the screen is small). The rest is the layout step's record of what it did.
+struct Anchor {
+    enum Mode { Centre, Min, Max, Spread, Stretch };
+    Mode x = Centre, y = Centre;
+    bool cover = false;
+    double minPx = 0;
+    // What the last layout did: position = along * laid-out-for-16:9 + offset, scale x factor.
+    Vec2 along{1, 1};
+    Vec2 offset;
+    Vec2 factor{1, 1};
+};
+
 }  // namespace eng

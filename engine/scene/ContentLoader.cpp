@@ -254,7 +254,7 @@ bool ContentLoader::hasScreen(const std::string& name) const {
 
 namespace {
 const std::set<std::string> kObjectKeys = {"name",     "tag",  "active",   "position", "euler",  "scale",     "renderer",
-                                           "text",     "collider", "audio", "camera", "components", "children"};
+                                           "text",     "collider", "audio", "camera", "anchor", "components", "children"};
 }
 
 GameObject* ContentLoader::buildObject(Build& b, const Json& def, GameObject* parent, const std::string& parentPath,
@@ -373,6 +373,25 @@ GameObject* ContentLoader::buildObject(Build& b, const Json& def, GameObject* pa
         if (!(cam.size > 0)) fail(path, "camera.size", "expected a size above 0");
         field(*c, "width", cam.width);
         if (!(cam.width >= 0) || cam.width > 1e6) fail(path, "camera.width", "expected a width of 0 or more");
+    }
+    if (const Json* a = section("anchor", {"x", "y", "cover", "minPx"})) {
+        Anchor& an = o->addAnchor();
+        auto mode = [&](const char* key, const char* low, const char* high, Anchor::Mode& out) {
+            if (!a->contains(key)) return;
+            std::string m;
+            field(*a, key, m);
+            if (m == "centre" || m == "center") out = Anchor::Centre;
+            else if (m == low) out = Anchor::Min;
+            else if (m == high) out = Anchor::Max;
+            else if (m == "spread") out = Anchor::Spread;
+            else if (m == "stretch") out = Anchor::Stretch;
+            else fail(path, std::string("anchor.") + key, std::string("expected centre, ") + low + ", " + high + ", spread or stretch");
+        };
+        mode("x", "left", "right", an.x);
+        mode("y", "bottom", "top", an.y);
+        field(*a, "cover", an.cover);
+        field(*a, "minPx", an.minPx);
+        if (!(an.minPx >= 0) || an.minPx > 1000) fail(path, "anchor.minPx", "expected CSS pixels from 0 to 1000");
     }
     if (def.contains("components")) {
         const Json& list = def["components"];
@@ -518,6 +537,8 @@ void ContentLoader::buildScreen(const std::string& name) {
         engine_.scene().clear();
         throw;
     }
+    // Laid out for the screen it is shown on before any component sees a position.
+    if (onBuilt) onBuilt();
     // Every creation call of the screen runs before any first-frame call.
     for (GameObject* r : b.roots) engine_.scene().awakeTree(*r);
 }

@@ -15,6 +15,8 @@
 //          "scale", "renderer": {"mesh", "material", "visible", "color", "texture"},
 //          "text": {"text", "size", "color"}, "collider": {"center", "size", "enabled"},
 //          "audio": {"clip", "volume"}, "camera": {"size", "width"},
+//          "anchor": {"x": centre|left|right|spread|stretch, "y": centre|bottom|top|spread|stretch,
+//                     "cover": bool, "minPx": CSS pixels} (see Anchor in Attachments.h),
 //          "components": [{"type": NAME, "enabled": bool, "fields": {FIELD: VALUE}}],
 //          "children": [OBJECT, ...]}
 // Object references are a name that is unique within the screen (or template), or a path of names
@@ -32,6 +34,7 @@
 // (see Fields.h).
 #pragma once
 
+#include <functional>
 #include <map>
 #include <memory>
 #include <set>
@@ -69,6 +72,9 @@ public:
     // Builds a screen's objects into the engine's scene (the scene must be empty) and runs their
     // creation calls; throws EngineError. On error the partly built objects are removed.
     void buildScreen(const std::string& name);
+    // Called once a screen's objects exist with their fields set, before their creation calls (the
+    // engine lays the screen out here).
+    std::function<void()> onBuilt;
     // A template by name, loaded on first use; throws EngineError.
     const Template* objectTemplate(const std::string& name);
     // True when a screen file of this name exists.

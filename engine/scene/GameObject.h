@@ -68,11 +68,13 @@ public:
     BoxCollider* collider() { return collider_ ? &*collider_ : nullptr; }
     AudioSource* audio() { return audio_ ? &*audio_ : nullptr; }
     Camera* camera() { return camera_ ? &*camera_ : nullptr; }
+    Anchor* anchor() { return anchor_ ? &*anchor_ : nullptr; }
     const Renderer* renderer() const { return renderer_ ? &*renderer_ : nullptr; }
     const TextMesh* text() const { return text_ ? &*text_ : nullptr; }
     const BoxCollider* collider() const { return collider_ ? &*collider_ : nullptr; }
     const AudioSource* audio() const { return audio_ ? &*audio_ : nullptr; }
     const Camera* camera() const { return camera_ ? &*camera_ : nullptr; }
+    const Anchor* anchor() const { return anchor_ ? &*anchor_ : nullptr; }
     Renderer& addRenderer() { return renderer_.emplace(); }
     TextMesh& addText() { return text_.emplace(); }
     BoxCollider& addCollider();
@@ -80,6 +82,7 @@ public:
     void colliderChanged() const { boundsValid_ = false; }
     AudioSource& addAudio() { return audio_.emplace(); }
     Camera& addCamera() { return camera_.emplace(); }
+    Anchor& addAnchor() { return anchor_.emplace(); }
 
     // Components in the order they were added.
     const std::vector<std::unique_ptr<Component>>& components() const { return components_; }
@@ -127,6 +130,7 @@ private:
     std::optional<BoxCollider> collider_;
     std::optional<AudioSource> audio_;
     std::optional<Camera> camera_;
+    std::optional<Anchor> anchor_;
     std::vector<std::unique_ptr<Component>> components_;
     std::vector<std::unique_ptr<GameObject>> ownedChildren_;  // only in templates
 };

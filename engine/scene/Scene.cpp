@@ -62,6 +62,7 @@ GameObject* Scene::copyTree(const GameObject& src, GameObject* parent, ObjectMap
         o.audio_->plays = 0;
     }
     o.camera_ = src.camera_;
+    o.anchor_ = src.anchor_;
     for (const auto& c : src.components_) o.addComponent(c->cloneComponent());
     if (parent) {
         o.parent_ = parent;

@@ -50,7 +50,7 @@ void CareerMapManager::update() {
 }
 
 eng::Routine CareerMapManager::tapManager() {
-    eng::GameObject* tapped = detectMenuTap(*this, ray, hitInfo);
+    eng::GameObject* tapped = detectMenuTapOrEscape(*this, ray, hitInfo);
     if (!tapped) co_return;
     log(tapped->name());
 

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "engine/Engine.h"
+#include "game/common/Vocabulary.h"
 
 namespace game {
 
@@ -20,6 +21,12 @@ eng::GameObject* detectMenuTap(const eng::Component& from, eng::Ray& ray, eng::R
         return castFrom(from, in.touches.front().position, ray, hit);
     if (in.buttonReleased) return castFrom(from, in.pointer, ray, hit);
     return nullptr;
+}
+
+eng::GameObject* detectMenuTapOrEscape(const eng::Component& from, eng::Ray& ray, eng::RayHit& hit) {
+    if (eng::GameObject* tapped = detectMenuTap(from, ray, hit)) return tapped;
+    if (!from.input().keyPressed("Escape")) return nullptr;
+    return from.engine().scene().findByName(button::BackButton);
 }
 
 eng::GameObject* detectPressTap(const eng::Component& from, eng::Ray& ray, eng::RayHit& hit) {

@@ -14,6 +14,11 @@ namespace game {
 // the ray hit nothing.
 eng::GameObject* detectMenuTap(const eng::Component& from, eng::Ray& ray, eng::RayHit& hit);
 
+// detectMenuTap, or else, when Escape was pressed in this frame, the screen's active object named
+// "BackButton" as if it had been tapped (`ray` and `hit` then stay as they were): Escape takes the
+// Back button's own path, its sound, press and wait included.
+eng::GameObject* detectMenuTapOrEscape(const eng::Component& from, eng::Ray& ray, eng::RayHit& hit);
+
 // The back button's tap: the beginning of the first touch, or else the press of the primary button.
 eng::GameObject* detectPressTap(const eng::Component& from, eng::Ray& ray, eng::RayHit& hit);
 

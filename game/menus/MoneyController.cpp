@@ -36,7 +36,7 @@ void MoneyController::update() {
 }
 
 eng::Routine MoneyController::tapManager() {
-    eng::GameObject* tapped = detectMenuTap(*this, ray, hitInfo);
+    eng::GameObject* tapped = detectMenuTapOrEscape(*this, ray, hitInfo);
     if (!tapped) co_return;
     const std::string& name = tapped->name();
     log(name);

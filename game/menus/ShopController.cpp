@@ -35,7 +35,7 @@ void ShopController::update() {
 }
 
 eng::Routine ShopController::tapManager() {
-    eng::GameObject* tapped = detectMenuTap(*this, ray, hitInfo);
+    eng::GameObject* tapped = detectMenuTapOrEscape(*this, ray, hitInfo);
     if (!tapped) co_return;
     const std::string& name = tapped->name();
     bool isItem = false;

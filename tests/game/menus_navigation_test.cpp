@@ -17,7 +17,8 @@ using namespace menu_test;
 namespace {
 
 // The map, the shop and the coin packs go back on the release of a tap, 1 second later, with a
-// sound; Escape does nothing there (no BackButton component would bypass their own back).
+// sound; Escape takes that same way (no BackButton component would bypass their own back):
+// pressed in frame 10, the menu shows 65 frames later, as after the tap's release.
 TEST(Navigation, ScreensGoBackToTheMenuOneSecondAfterTheTap) {
     struct Case {
         const char* screen;
@@ -33,7 +34,7 @@ TEST(Navigation, ScreensGoBackToTheMenuOneSecondAfterTheTap) {
             EXPECT_EQ(m.screen(), "Menu-qv");
         }
         Menu m(Start().on(c.screen).input("10 key Escape down\n11 key Escape up\n"));
-        EXPECT_EQ(m.stepUntilLeaving(c.screen, 150), -1);
+        EXPECT_EQ(m.stepUntilLeaving(c.screen, 150), 10 + 65);
     }
 }
 

@@ -7,6 +7,7 @@
 
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <stdexcept>
@@ -64,11 +65,34 @@ ProcessResult runProgram(const std::vector<std::string>& args) {
     return r;
 }
 
+namespace {
+// Every temp folder this program made, removed at its end by the process that made them.
+struct MadeFolders {
+    pid_t owner = getpid();
+    std::vector<std::string> dirs;
+    ~MadeFolders() {
+        if (getpid() != owner) return;
+        std::error_code ec;
+        for (const std::string& d : dirs) std::filesystem::remove_all(d, ec);
+    }
+};
+MadeFolders& madeFolders() {
+    static MadeFolders m;
+    return m;
+}
+}  // namespace
+
 std::string makeTempDir(const std::string& prefix) {
     const char* tmp = std::getenv("TMPDIR");
     std::string templ = std::string(tmp && *tmp ? tmp : "/tmp") + "/" + prefix + "-XXXXXX";
     if (!mkdtemp(templ.data())) throw std::runtime_error("mkdtemp failed");
+    madeFolders().dirs.push_back(templ);
     return templ;
+}
+
+TempDir::~TempDir() {
+    std::error_code ec;
+    std::filesystem::remove_all(path, ec);
 }
 
 std::string writeFile(const std::string& path, const std::string& text) {

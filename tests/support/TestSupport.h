@@ -17,8 +17,19 @@ ProcessResult runProgram(const std::vector<std::string>& argv);
 // Runs the built game binary with these arguments.
 ProcessResult runTavernola(const std::vector<std::string>& args);
 
-// A fresh empty folder under the system temp folder, removed by the caller if it likes.
+// A fresh empty folder under the temp folder ($TMPDIR, else /tmp). The caller removes it when it
+// is done; whatever is left is removed when the test program ends (not in a forked child), so a
+// test that stops at a failed assertion leaves nothing behind either.
 std::string makeTempDir(const std::string& prefix);
+
+// A temp folder for one scope: made fresh, removed with everything in it at the scope's end.
+struct TempDir {
+    explicit TempDir(const std::string& prefix) : path(makeTempDir(prefix)) {}
+    ~TempDir();
+    TempDir(const TempDir&) = delete;
+    TempDir& operator=(const TempDir&) = delete;
+    const std::string path;
+};
 // Writes a file (creating nothing else); returns its path.
 std::string writeFile(const std::string& path, const std::string& text);
 // Reads a whole file ("" when missing).

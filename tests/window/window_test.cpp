@@ -43,18 +43,26 @@ Picture loadPng(const std::string& path) {
     return p;
 }
 
-// How far a picture is from its reference: the mean channel difference (0..255) and the share of
-// pixels that differ by more than a slight shade in some channel.
+// How far a picture is from its reference: the mean channel difference (0..255), the pixels that
+// differ by more than kShade in some channel, and the first of them.
 struct Difference {
     double mean = 255;
-    double changed = 1;
+    std::size_t changed = std::size_t(-1);
+    int firstX = -1, firstY = -1;
 };
+
+// Rendering here is exact: two runs give the same bytes (0 pixels apart). The tolerance only
+// leaves room for another Mesa build or CPU rounding a blend or an edge by a level or two, in a few
+// pixels; a missing, moved or recoloured object changes hundreds (the burnt grill light alone is
+// 176 pixels).
+constexpr int kShade = 8;
+constexpr std::size_t kAllowedPixels = 16;
 
 Difference compare(const Picture& a, const Picture& b) {
     Difference d;
     if (a.w != b.w || a.h != b.h || a.rgba.empty()) return d;
     double sum = 0;
-    std::size_t changed = 0;
+    d.changed = 0;
     for (std::size_t i = 0; i < a.rgba.size(); i += 4) {
         int worst = 0;
         for (std::size_t c = 0; c < 3; ++c) {
@@ -62,12 +70,29 @@ Difference compare(const Picture& a, const Picture& b) {
             sum += diff;
             worst = std::max(worst, diff);
         }
-        if (worst > 40) ++changed;
+        if (worst > kShade && d.changed++ == 0) {
+            d.firstX = int(i / 4 % std::size_t(a.w));
+            d.firstY = int(i / 4 / std::size_t(a.w));
+        }
     }
-    const double pixels = double(a.rgba.size() / 4);
-    d.mean = sum / (pixels * 3);
-    d.changed = double(changed) / pixels;
+    d.mean = sum / (double(a.rgba.size() / 4) * 3);
     return d;
+}
+
+// The picture at `png` against its reference, or written as the new reference.
+void expectLikeReference(const std::string& png, const std::string& name) {
+    const std::string reference = std::string(REFERENCE_DIR) + "/" + name + ".png";
+    if (std::getenv("TAVERNOLA_UPDATE_REFERENCES")) {
+        fs::copy_file(png, reference, fs::copy_options::overwrite_existing);
+        return;
+    }
+    const Picture ref = loadPng(reference);
+    ASSERT_FALSE(ref.rgba.empty()) << reference << " is missing (TAVERNOLA_UPDATE_REFERENCES=1 writes it)";
+    const Difference d = compare(loadPng(png), ref);
+    EXPECT_LT(d.mean, 3.0) << name << " against " << reference;
+    EXPECT_LE(d.changed, kAllowedPixels) << name << " against " << reference << ": " << d.changed
+                                         << " pixels differ by more than " << kShade << ", the first at (" << d.firstX << ", "
+                                         << d.firstY << ")";
 }
 
 // A picture worth looking at: many colours, none covering nearly all of it.
@@ -80,15 +105,9 @@ void expectNotBlank(const Picture& p, const std::string& what) {
     EXPECT_LT(double(most), 0.8 * double(p.rgba.size() / 4)) << what << ": one colour covers nearly everything";
 }
 
-std::string outDir() {
-    static const std::string dir = testing_support::makeTempDir("window-shots");
-    return dir;
-}
-
-// A run of the game in a window; the preference store is a fresh file of the run's own.
-ProcessResult runWindow(std::vector<std::string> args) {
-    const std::string prefs = testing_support::makeTempDir("window-prefs") + "/prefs.txt";
-    args.insert(args.begin(), {"--prefs", prefs, "--seed", "3"});
+// A run of the game in a window; the preference store is a fresh file in the test's folder.
+ProcessResult runWindow(const std::string& dir, std::vector<std::string> args) {
+    args.insert(args.begin(), {"--prefs", dir + "/prefs.txt", "--seed", "3"});
     return testing_support::runTavernola(args);
 }
 
@@ -100,31 +119,23 @@ struct Shot {
     long long frames;
 };
 
+// Names the test's screen in ctest's list, in place of the bytes of the parameter.
+[[maybe_unused]] void PrintTo(const Shot& s, std::ostream* os) { *os << s.name; }
+
 void checkShot(const Shot& s) {
-    SCOPED_TRACE(s.name);
-    const std::string png = outDir() + "/" + s.name + ".png";
+    const testing_support::TempDir dir("window-shot");
+    const std::string png = dir.path + "/" + s.name + ".png";
     std::vector<std::string> args = s.args;
     args.insert(args.end(), {"--frames", std::to_string(s.frames), "--screenshot", png, "--size", "1280x720"});
-    if (!s.script.empty()) args.insert(args.end(), {"--input", testing_support::writeFile(outDir() + "/" + s.name + ".txt", s.script)});
-    const ProcessResult r = runWindow(args);
+    if (!s.script.empty()) args.insert(args.end(), {"--input", testing_support::writeFile(dir.path + "/" + s.name + ".txt", s.script)});
+    const ProcessResult r = runWindow(dir.path, args);
     ASSERT_EQ(r.status, 0) << r.err;
     EXPECT_EQ(r.out.find("Missing picture"), std::string::npos) << r.out;
     const Picture shot = loadPng(png);
     ASSERT_EQ(shot.w, 1280);
     ASSERT_EQ(shot.h, 720);
     expectNotBlank(shot, s.name);
-    const std::string reference = std::string(REFERENCE_DIR) + "/" + s.name + ".png";
-    if (std::getenv("TAVERNOLA_UPDATE_REFERENCES")) {
-        fs::copy_file(png, reference, fs::copy_options::overwrite_existing);
-        return;
-    }
-    const Picture ref = loadPng(reference);
-    ASSERT_FALSE(ref.rgba.empty()) << reference << " is missing (TAVERNOLA_UPDATE_REFERENCES=1 writes it)";
-    const Difference d = compare(shot, ref);
-    // Loose enough for another Mesa build's rounding, tight enough to catch a missing object,
-    // a wrong texture or a shifted layout.
-    EXPECT_LT(d.mean, 3.0) << png << " against " << reference;
-    EXPECT_LT(d.changed, 0.01) << png << " against " << reference;
+    expectLikeReference(png, s.name);
 }
 
 // A fixed frame time makes the window play the very frames the headless runner plays.
@@ -137,49 +148,58 @@ std::vector<std::string> shiftWith(std::vector<std::string> more, const char* dt
     return a;
 }
 
+const Shot kShots[] = {
+    // The screens around the shift, a moment after they open (their openings slide in).
+    {"menu", {"--screen", "Menu-qv", "--dt", "0.02"}, "", 60},
+    {"career-map", {"--screen", "LevelSelection-qv", "--dt", "0.02", "--pref", "userLevelAdvance=3"}, "", 90},
+    {"shop", {"--screen", "Shop-qv", "--dt", "0.02", "--pref", "PlayerMoney=1200", "--pref", "shopItem-1=1"}, "", 60},
+    {"coin-packs", {"--screen", "BuyCoinPack-qv", "--dt", "0.02"}, "", 60},
+    // Two customers on their seats, bubbles and patience bars showing.
+    {"shift-seated", shiftWith({}, "0.1"), "", 230},
+    // A raw patty held over the counter, on its way to the grill.
+    {"shift-carried", kShift, "60 down @Dispenser-Patty\n61 move w -2 -0.5\n62 move w -3 0\n", 64},
+    // A patty cooking on the grill, and one burnt after its keep-warm time.
+    {"shift-cooking", kShift, "60 drag @Dispenser-Patty @Grill 8\n", 120},
+    {"shift-burnt", kShift, "60 drag @Dispenser-Patty @Grill 8\n", 560},
+    // The pause panel over the shift.
+    {"shift-paused", kShift, "80 key P down\n81 key P up\n", 90},
+    // Career shifts that end: the clock runs out below the goal.
+    {"shift-lost", shiftWith({"--pref-text", "gameMode=CAREER", "--pref", "careerAvailableTime=3", "--pref",
+                              "careerGoalBallance=500", "--pref", "careerLevelID=1"}, "0.25"),
+     "", 30},
+    // A pause after the end shows in front of the end panel.
+    {"shift-paused-after-end", shiftWith({"--pref-text", "gameMode=CAREER", "--pref", "careerAvailableTime=0", "--pref",
+                                          "careerGoalBallance=500", "--pref", "careerLevelID=1"}), "10 key Escape down\n11 key Escape up\n", 20},
+    // A career shift won with all its time left: three stars; and the last level's first win.
+    {"shift-won-stars", shiftWith({"--pref-text", "gameMode=CAREER", "--pref", "careerAvailableTime=60", "--pref",
+                                   "careerGoalBallance=0", "--pref", "careerLevelID=3", "--pref", "careerPrize=150"}), "", 30},
+    {"career-complete", shiftWith({"--pref-text", "gameMode=CAREER", "--pref", "careerAvailableTime=60", "--pref",
+                                   "careerGoalBallance=0", "--pref", "careerLevelID=24", "--pref", "careerPrize=150"}), "", 30},
+    // Won levels with their best stars, the open one, locked ones with padlocks, the page dots.
+    {"career-map-stars", {"--screen", "LevelSelection-qv", "--dt", "0.02", "--pref", "userLevelAdvance=3", "--pref",
+                          "bestStars_1=3", "--pref", "bestStars_2=1", "--pref", "bestStars_3=2"}, "", 90},
+    // The first shift's hand showing the first step, and a career level's opening banner.
+    {"shift-hand", {"--screen", "Game-qv", "--dt", "0.02"}, "", 230},
+    {"shift-banner", shiftWith({"--pref-text", "gameMode=CAREER", "--pref", "careerAvailableTime=90", "--pref",
+                                "careerGoalBallance=300", "--pref", "careerLevelID=3", "--pref", "availableProducts=2",
+                                "--pref", "careerProduct_0=1", "--pref", "careerProduct_1=2"}), "", 60},
+    // A tap on a shop item the coins do not reach: shaken, and the coins it still needs.
+    {"shop-refused", {"--screen", "Shop-qv", "--dt", "0.02", "--pref", "PlayerMoney=300"}, "40 tap @shopItem-2\n", 60},
+};
+
+class WindowScreens : public ::testing::TestWithParam<Shot> {};
+
 }  // namespace
 
-TEST(WindowScreens, EveryScreenDrawsAsItsReference) {
-    const Shot shots[] = {
-        // The screens around the shift, a moment after they open (their openings slide in).
-        {"menu", {"--screen", "Menu-qv", "--dt", "0.02"}, "", 60},
-        {"career-map", {"--screen", "LevelSelection-qv", "--dt", "0.02", "--pref", "userLevelAdvance=3"}, "", 90},
-        {"shop", {"--screen", "Shop-qv", "--dt", "0.02", "--pref", "PlayerMoney=1200", "--pref", "shopItem-1=1"}, "", 60},
-        {"coin-packs", {"--screen", "BuyCoinPack-qv", "--dt", "0.02"}, "", 60},
-        // Two customers on their seats, bubbles and patience bars showing.
-        {"shift-seated", shiftWith({}, "0.1"), "", 230},
-        // A raw patty held over the counter, on its way to the grill.
-        {"shift-carried", kShift, "60 down @Dispenser-Patty\n61 move w -2 -0.5\n62 move w -3 0\n", 64},
-        // A patty cooking on the grill, and one burnt after its keep-warm time.
-        {"shift-cooking", kShift, "60 drag @Dispenser-Patty @Grill 8\n", 120},
-        {"shift-burnt", kShift, "60 drag @Dispenser-Patty @Grill 8\n", 560},
-        // The pause panel over the shift.
-        {"shift-paused", kShift, "80 key P down\n81 key P up\n", 90},
-        // Career shifts that end: the clock runs out below the goal.
-        {"shift-lost", shiftWith({"--pref-text", "gameMode=CAREER", "--pref", "careerAvailableTime=3", "--pref",
-                                  "careerGoalBallance=500", "--pref", "careerLevelID=1"}, "0.25"),
-         "", 30},
-        // A pause after the end shows in front of the end panel.
-        {"shift-paused-after-end", shiftWith({"--pref-text", "gameMode=CAREER", "--pref", "careerAvailableTime=0", "--pref",
-                                              "careerGoalBallance=500", "--pref", "careerLevelID=1"}), "10 key Escape down\n11 key Escape up\n", 20},
-        // A career shift won with all its time left: three stars; and the last level's first win.
-        {"shift-won-stars", shiftWith({"--pref-text", "gameMode=CAREER", "--pref", "careerAvailableTime=60", "--pref",
-                                       "careerGoalBallance=0", "--pref", "careerLevelID=3", "--pref", "careerPrize=150"}), "", 30},
-        {"career-complete", shiftWith({"--pref-text", "gameMode=CAREER", "--pref", "careerAvailableTime=60", "--pref",
-                                       "careerGoalBallance=0", "--pref", "careerLevelID=24", "--pref", "careerPrize=150"}), "", 30},
-        // Won levels with their best stars, the open one, locked ones with padlocks, the page dots.
-        {"career-map-stars", {"--screen", "LevelSelection-qv", "--dt", "0.02", "--pref", "userLevelAdvance=3", "--pref",
-                              "bestStars_1=3", "--pref", "bestStars_2=1", "--pref", "bestStars_3=2"}, "", 90},
-        // The first shift's hand showing the first step, and a career level's opening banner.
-        {"shift-hand", {"--screen", "Game-qv", "--dt", "0.02"}, "", 230},
-        {"shift-banner", shiftWith({"--pref-text", "gameMode=CAREER", "--pref", "careerAvailableTime=90", "--pref",
-                                    "careerGoalBallance=300", "--pref", "careerLevelID=3", "--pref", "availableProducts=2",
-                                    "--pref", "careerProduct_0=1", "--pref", "careerProduct_1=2"}), "", 60},
-        // A tap on a shop item the coins do not reach: shaken, and the coins it still needs.
-        {"shop-refused", {"--screen", "Shop-qv", "--dt", "0.02", "--pref", "PlayerMoney=300"}, "40 tap @shopItem-2\n", 60},
-    };
-    for (const Shot& s : shots) checkShot(s);
-}
+// One test a screen, so that ctest draws them side by side.
+TEST_P(WindowScreens, DrawsAsItsReference) { checkShot(GetParam()); }
+
+INSTANTIATE_TEST_SUITE_P(Every, WindowScreens, ::testing::ValuesIn(kShots), [](const ::testing::TestParamInfo<Shot>& i) {
+    std::string n = i.param.name;
+    for (char& c : n)
+        if (c == '-') c = '_';
+    return n;
+});
 
 // A served customer in the window, its sounds recorded: each sound the game started is heard in
 // the recording where the log places it, and the recording is quiet before the first one.
@@ -195,14 +215,15 @@ TEST(WindowSound, AServedShiftIsHeardWhereItsSoundsPlay) {
     Kitchen k;
     const long long done = k.serve(c, kitchen_test::productIngredients()[c.product], c.arrived + 5);
 
-    const std::string dir = testing_support::makeTempDir("window-sound");
-    const std::string wavFile = dir + "/out.wav", png = outDir() + "/shift-won.png";
+    const testing_support::TempDir temp("window-sound");
+    const std::string& dir = temp.path;
+    const std::string wavFile = dir + "/out.wav", png = dir + "/shift-won.png";
     testing_support::writeFile(dir + "/alsoft.conf", "[general]\ndrivers=wave\n[wave]\nfile=" + wavFile + "\n");
     setenv("ALSOFT_CONF", (dir + "/alsoft.conf").c_str(), 1);
     std::vector<std::string> args = shiftWith(careerWin);
     args.insert(args.end(), {"--frames", std::to_string(done + 60), "--input", testing_support::writeFile(dir + "/in.txt", k.script.text),
                              "--log", dir + "/log.txt", "--screenshot", png});
-    const ProcessResult r = runWindow(args);
+    const ProcessResult r = runWindow(dir, args);
     unsetenv("ALSOFT_CONF");
     ASSERT_EQ(r.status, 0) << r.err;
 
@@ -241,21 +262,14 @@ TEST(WindowSound, AServedShiftIsHeardWhereItsSoundsPlay) {
     const Picture won = loadPng(png);
     ASSERT_EQ(won.w, 1280);
     expectNotBlank(won, "shift-won");
-    const std::string reference = std::string(REFERENCE_DIR) + "/shift-won.png";
-    if (std::getenv("TAVERNOLA_UPDATE_REFERENCES")) {
-        fs::copy_file(png, reference, fs::copy_options::overwrite_existing);
-    } else {
-        const Difference d = compare(won, loadPng(reference));
-        EXPECT_LT(d.mean, 3.0);
-        EXPECT_LT(d.changed, 0.01);
-    }
-    fs::remove_all(dir);
+    expectLikeReference(png, "shift-won");
 }
 
 // M in the window mutes and unmutes, and the store remembers it: a second run starts muted, so
 // its M turns the sound back on.
 TEST(WindowSound, MMutesAndTheNextRunRemembers) {
-    const std::string dir = testing_support::makeTempDir("window-mute");
+    const testing_support::TempDir temp("window-mute");
+    const std::string& dir = temp.path;
     const std::string prefs = dir + "/prefs.txt", script = testing_support::writeFile(dir + "/in.txt", "5 key M down\n6 key M up\n");
     for (const char* expected : {"Sound off", "Sound on"}) {
         SCOPED_TRACE(expected);
@@ -265,5 +279,4 @@ TEST(WindowSound, MMutesAndTheNextRunRemembers) {
         const std::string log = testing_support::readFile(dir + "/log.txt");
         EXPECT_NE(log.find(std::string("5\t") + expected), std::string::npos) << log;
     }
-    fs::remove_all(dir);
 }

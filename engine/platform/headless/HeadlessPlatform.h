@@ -19,6 +19,10 @@ public:
     double frameSeconds() override { return dt_; }
     void pollEvents(std::vector<InputEvent>&) override {}
     Vec2 screenSize() const override { return size_; }
+    double pixelRatio() const override { return ratio_; }
+    // A new size, as a window resized or a phone turned (the next frame lays the screen out anew).
+    void setScreenSize(Vec2 size) { size_ = size; }
+    void setPixelRatio(double r) { ratio_ = r; }
     // Nothing to draw on; the engine then skips the draw list (tests build one themselves).
     bool drawsFrames() const override { return false; }
     // Headless cannot open a browser (the engine records every address asked for; the dump lists them).
@@ -37,6 +41,7 @@ public:
 private:
     double dt_;
     Vec2 size_;
+    double ratio_ = 1;
     bool standsInForWindow_;
 };
 

@@ -1,6 +1,7 @@
 // The whole game on the browser's toolchain: the headless runner built as WebAssembly and run
 // under node must leave the same log and dump, byte for byte, as the native runner given the
-// same arguments and input. Skipped where the web toolchain is not installed.
+// same arguments and input. ctest builds the WebAssembly runner first (the web_headless_runner
+// test); skipped, saying why, where the build has the web check off or the toolchain is missing.
 #include <filesystem>
 #include <set>
 
@@ -55,8 +56,11 @@ Files expectSameOnBoth(const std::vector<std::string>& args, const std::string& 
 class WebToolchain : public ::testing::Test {
 protected:
     void SetUp() override {
-#ifndef TAVERNOLA_WASM_JS
-        GTEST_SKIP() << "the web toolchain (em++) is not installed";
+#ifdef TAVERNOLA_WEB_SKIP
+        GTEST_SKIP() << TAVERNOLA_WEB_SKIP;
+#elif defined(TAVERNOLA_WASM_JS)
+        if (!std::filesystem::is_regular_file(TAVERNOLA_WASM_JS))
+            GTEST_SKIP() << TAVERNOLA_WASM_JS << " is not built (ctest builds it in its web_headless_runner test)";
 #endif
     }
 };

@@ -1,0 +1,107 @@
+#include "engine/render/Layout.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "engine/render/DrawList.h"
+#include "engine/scene/Scene.h"
+
+namespace eng {
+
+namespace {
+struct Axis {
+    double along = 1, offset = 0, factor = 1;
+};
+
+Axis axisFor(Anchor::Mode m, double c, double h, double d) {
+    const double r = d > 0 ? h / d : 1;
+    switch (m) {
+        case Anchor::Min: return {1, -(h - d), 1};
+        case Anchor::Max: return {1, h - d, 1};
+        case Anchor::Spread: return {r, c * (1 - r), 1};
+        case Anchor::Stretch: return {r, c * (1 - r), r};
+        case Anchor::Centre: break;
+    }
+    return {};
+}
+
+// The length of a matrix's column: the world scale along that local axis.
+double columnLength(const Mat4& m, int col) {
+    return std::sqrt(m.m[0][col] * m.m[0][col] + m.m[1][col] * m.m[1][col] + m.m[2][col] * m.m[2][col]);
+}
+}  // namespace
+
+void layOut(GameObject& o, Vec2 centre, Vec2 half, Vec2 designHalf, double cssPerUnit) {
+    Anchor& a = *o.anchor();
+    // Back to the 16:9 place (and size), keeping what the game changed since.
+    Vec3 p = o.localPosition();
+    Vec3 s = o.localScale();
+    const Vec3 designPos{(p.x - a.offset.x) / a.along.x, (p.y - a.offset.y) / a.along.y, p.z};
+    const Vec3 designScale{s.x / a.factor.x, s.y / a.factor.y, s.z / std::max(a.factor.x, a.factor.y)};
+
+    Axis x = axisFor(a.x, centre.x, half.x, designHalf.x);
+    Axis y = axisFor(a.y, centre.y, half.y, designHalf.y);
+    if (a.cover) {
+        const double k = std::max(designHalf.x > 0 ? half.x / designHalf.x : 1, designHalf.y > 0 ? half.y / designHalf.y : 1);
+        x = {k, centre.x * (1 - k), k};
+        y = {k, centre.y * (1 - k), k};
+    }
+    // Upright screens are not grown: what is laid out side by side for 16:9 would grow into its
+    // neighbours there; they show the whole 16:9 arrangement, smaller.
+    if (a.minPx > 0 && o.collider() && cssPerUnit > 0 && half.x >= half.y) {
+        // The collider's world size at its 16:9 scale: the parent's world scale times its own.
+        double px = 1, py = 1;
+        if (o.parent()) {
+            px = columnLength(o.parent()->worldMatrix(), 0);
+            py = columnLength(o.parent()->worldMatrix(), 1);
+        }
+        const double w = std::abs(o.collider()->size.x * designScale.x * px * x.factor) * cssPerUnit;
+        const double h = std::abs(o.collider()->size.y * designScale.y * py * y.factor) * cssPerUnit;
+        const double grow = std::max({1.0, w > 0 ? a.minPx / w : 1.0, h > 0 ? a.minPx / h : 1.0});
+        x.factor *= grow;
+        y.factor *= grow;
+        if (grow > 1) {
+            // Grown about its centre, it may reach past an edge: move it back inside the view.
+            const double hw = w * grow / cssPerUnit / 2, hh = h * grow / cssPerUnit / 2;
+            Vec3 local{x.along * designPos.x + x.offset, y.along * designPos.y + y.offset, designPos.z};
+            Vec3 world = o.parent() ? o.parent()->worldMatrix().transformPoint(local) : local;
+            const double cx = o.collider()->center.x * designScale.x * px * x.factor, cy = o.collider()->center.y * designScale.y * py * y.factor;
+            const Vec3 before = world;
+            world.x = std::clamp(world.x + cx, centre.x - half.x + hw, std::max(centre.x - half.x + hw, centre.x + half.x - hw)) - cx;
+            world.y = std::clamp(world.y + cy, centre.y - half.y + hh, std::max(centre.y - half.y + hh, centre.y + half.y - hh)) - cy;
+            if (!(world == before)) {
+                const Vec3 moved = o.parent() ? o.parent()->worldToLocal().transformPoint(world) : world;
+                x.offset += moved.x - local.x;
+                y.offset += moved.y - local.y;
+            }
+        }
+    }
+    a.along = {x.along, y.along};
+    a.offset = {x.offset, y.offset};
+    a.factor = {x.factor, y.factor};
+    o.setLocalPosition({x.along * designPos.x + x.offset, y.along * designPos.y + y.offset, designPos.z});
+    o.setLocalScale({designScale.x * x.factor, designScale.y * y.factor, designScale.z * std::max(x.factor, y.factor)});
+}
+
+bool Layout::apply(Scene& scene, Vec2 screen, double pixelRatio) {
+    const GameObject* cam = scene.mainCamera();
+    const Vec3 at = cam ? cam->position() : Vec3{0, 0, -10};
+    const double size = cam ? cam->camera()->size : 5, width = cam ? cam->camera()->width : 0;
+    if (done_ && screen == screen_ && pixelRatio == ratio_ && at == cameraAt_ && size == cameraSize_ && width == cameraWidth_)
+        return false;
+    done_ = true;
+    screen_ = screen;
+    ratio_ = pixelRatio;
+    cameraAt_ = at;
+    cameraSize_ = size;
+    cameraWidth_ = width;
+    ++passes_;
+    const View now = viewOf(scene, screen);
+    const View design = viewOf(scene, {16, 9});
+    const double cssPerUnit = now.halfExtent.y > 0 && pixelRatio > 0 ? screen.y / (2 * now.halfExtent.y) / pixelRatio : 0;
+    for (GameObject* o : scene.objects())
+        if (o->anchor()) layOut(*o, {at.x, at.y}, now.halfExtent, design.halfExtent, cssPerUnit);
+    return true;
+}
+
+}  // namespace eng

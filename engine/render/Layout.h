@@ -1,0 +1,50 @@
+// The layout step: screens are laid out for 16:9 (their scene data holds those positions); on any
+// other shape, objects that carry an anchor (Attachments.h) are moved and scaled to the view the
+// main camera has on this screen. The reference is the camera's view on a 16:9 screen, so at 16:9
+// every object stays exactly where its scene data puts it.
+//
+// The engine runs it once a screen's objects exist (before their creation calls) and at the start
+// of every frame, after the backend's events and before any input or component sees a position;
+// a frame in which neither the screen's size, its pixel ratio nor the main camera changed costs
+// one comparison. What the game has done to an anchored object since (a button grown on a tap, a
+// panel slid in) is kept: the step undoes its own last move and applies the new one.
+//
+// Per axis, with c the camera's centre, d the half size of the 16:9 view, h the half size of this
+// view and r = h / d:  Centre p -> p;  Min p -> p - (h - d);  Max p -> p + (h - d);  Spread
+// p -> c + (p - c) r;  Stretch as Spread, and the scale times r;  cover: both axes Spread and the
+// scale times max(rx, ry). minPx then grows the object evenly until its collider measures at
+// least that many CSS pixels (device pixels / pixel ratio) on both sides, and keeps it wholly in
+// the view (moved in from an edge it would cross); on a screen taller than wide nothing grows.
+#pragma once
+
+#include "engine/core/Math.h"
+
+namespace eng {
+
+class Scene;
+class GameObject;
+
+class Layout {
+public:
+    // Lays out every anchored object of `scene` for a screen of `screen` device pixels; does
+    // nothing and returns false when nothing it depends on changed since the last call.
+    bool apply(Scene& scene, Vec2 screen, double pixelRatio);
+    // Forgets the last layout (a new screen: its objects are all at their 16:9 places).
+    void reset() { done_ = false; }
+    // How many times apply() did lay out (for the tests and the frame benchmark).
+    long long passes() const { return passes_; }
+
+private:
+    bool done_ = false;
+    Vec2 screen_;
+    double ratio_ = 1;
+    Vec3 cameraAt_;
+    double cameraSize_ = 0, cameraWidth_ = 0;
+    long long passes_ = 0;
+};
+
+// Places one anchored object for a view of half size `half` around `centre`, whose 16:9 view has
+// half size `designHalf`, at `cssPerUnit` CSS pixels per world unit.
+void layOut(GameObject& o, Vec2 centre, Vec2 half, Vec2 designHalf, double cssPerUnit);
+
+}  // namespace eng
