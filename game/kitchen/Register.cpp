@@ -6,6 +6,7 @@
 #include "game/kitchen/FirstShiftHand.h"
 #include "game/kitchen/GrillController.h"
 #include "game/kitchen/IngredientsController.h"
+#include "game/kitchen/OrderLooks.h"
 #include "game/kitchen/PlateController.h"
 #include "game/kitchen/ProductMover.h"
 #include "game/kitchen/SideRequestMover.h"
@@ -26,6 +27,7 @@ void registerKitchen(eng::Registry& registry) {
     registry.add<CandyController>("CandyController");
     registry.add<CandyMover>("CandyMover");
     registry.add<FirstShiftHand>("FirstShiftHand");
+    registry.add<OrderLooks>("OrderLooks");
 
     // Shared kitchen flags and timers, with the values a fresh program starts from.
     registry.addShared("IngredientsController.itemIsInHand", IngredientsController::itemIsInHand, false);
