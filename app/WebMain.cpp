@@ -44,6 +44,8 @@ struct WebGame {
     // Milliseconds spent in the frames so far (the step, its commit included), for the page's figures.
     double frameMsTotal = 0, frameMsMax = 0;
     long long framesTimed = 0;
+    // What the sound was last set to (the store's "SoundMuted").
+    bool soundMuted = false;
 
     void start() {
         if (!platform.hasWebGL2()) {
@@ -65,7 +67,8 @@ struct WebGame {
             engine->log().write(0, "Preferences: " + status.message);
             std::fprintf(stderr, "tavernola: saved game: %s\n", status.message.c_str());
         }
-        platform.setMuted(engine->prefs().getInt(kMutedKey, 0) != 0);
+        soundMuted = engine->prefs().getInt(kMutedKey, 0) != 0;
+        platform.setMuted(soundMuted);
         for (const std::string& n : platform.takeNotes()) engine->log().write(0, n);
         const std::string screen = engine->setting("startScreen");
         engine->loadScreenNow(screen);
@@ -78,8 +81,12 @@ struct WebGame {
                 if (engine->input().keyPressed("M")) {
                     const bool muted = engine->prefs().getInt(kMutedKey, 0) == 0;
                     engine->prefs().setInt(kMutedKey, muted ? 1 : 0);
-                    platform.setMuted(muted);
                     engine->log().write(engine->time().frame - 1, muted ? "Sound off" : "Sound on");
+                }
+                // The sound button on the screens writes the same key: the sound follows the store.
+                if (const bool muted = engine->prefs().getInt(kMutedKey, 0) != 0; muted != soundMuted) {
+                    soundMuted = muted;
+                    platform.setMuted(muted);
                 }
                 const double ms = emscripten_get_now() - t0;
                 frameMsTotal += ms;

@@ -16,6 +16,8 @@ namespace {
 
 // The store key that remembers M's mute between runs.
 const char* const kMutedKey = "SoundMuted";
+// 1 when the player left the game in full screen (F11): the next run opens that way.
+const char* const kFullScreenKey = "FullScreen";
 
 // The game's font: the first one shipped under fonts/, else the Debian package's copy.
 std::string findFont(const std::string& assets) {
@@ -64,7 +66,9 @@ int runWindow(const Options& options, const RegisterTypes& registerTypes) {
         // Long play sessions keep no log in memory; the file or stdout has it.
         engine.log().keep(false);
         engine.log().echoTo(echo);
-        platform.setMuted(engine.prefs().getInt(kMutedKey, 0) != 0);
+        bool soundMuted = engine.prefs().getInt(kMutedKey, 0) != 0;
+        platform.setMuted(soundMuted);
+        if (engine.prefs().getInt(kFullScreenKey, 0) != 0) platform.toggleFullScreen();
         for (long long i = 0; (o.frames < 0 || i < o.frames) && !platform.quitRequested(); ++i) {
             // A game that sets no rate of its own still gets a paced window.
             platform.setTargetFrameRate(engine.time().targetFrameRate > 0 ? engine.time().targetFrameRate : 60);
@@ -74,8 +78,15 @@ int runWindow(const Options& options, const RegisterTypes& registerTypes) {
             if (engine.input().keyPressed("M")) {
                 const bool muted = engine.prefs().getInt(kMutedKey, 0) == 0;
                 engine.prefs().setInt(kMutedKey, muted ? 1 : 0);
-                platform.setMuted(muted);
                 engine.log().write(engine.time().frame - 1, muted ? "Sound off" : "Sound on");
+            }
+            // F11 is the window's own; the store remembers where the player left it.
+            if (platform.fullScreen() != (engine.prefs().getInt(kFullScreenKey, 0) != 0))
+                engine.prefs().setInt(kFullScreenKey, platform.fullScreen() ? 1 : 0);
+            // The sound button on the screens writes the same key: the sound follows the store.
+            if (const bool muted = engine.prefs().getInt(kMutedKey, 0) != 0; muted != soundMuted) {
+                soundMuted = muted;
+                platform.setMuted(muted);
             }
         }
         engine.log().echoTo(nullptr);

@@ -11,7 +11,7 @@
 // (Engine::setInputScript), so a script drives every backend and can be watched in a window.
 // A script's memory grows with its lines, not with the numbers on them: a drag is kept as one
 // event and its moves are worked out in the frames they fall in. A script file is read as scene
-// files are (ContentLoader.h): a regular file only, of at most kMaxContentFileBytes.
+// files are (ContentReader.h): a regular file only, of at most kMaxContentFileBytes.
 #pragma once
 
 #include <map>

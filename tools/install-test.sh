@@ -15,7 +15,10 @@
 set -eu
 src=$(cd "${1:?usage: install-test.sh SOURCE_DIR}" && pwd)
 jobs=${TAVERNOLA_JOBS:-4}
-tmp=$(mktemp -d "${TMPDIR:-/tmp}/tavernola-install.XXXXXX")
+# Outside the source tree, which step 3 hides (a test run's own temp folder may be inside it).
+base=${TMPDIR:-/tmp}
+case "$(cd "$base" && pwd)/" in "$src"/*) base=/tmp ;; esac
+tmp=$(mktemp -d "$base/tavernola-install.XXXXXX")
 trap 'rm -rf "$tmp"' EXIT INT TERM
 fail() { echo "install-test: $*" >&2; exit 1; }
 
@@ -92,7 +95,7 @@ mv "$tmp/a/src" "$tmp/a/src.hidden"
 mv "$tmp/a/build" "$tmp/a/build.hidden"
 mkdir -p "$tmp/elsewhere" "$tmp/xdg"
 cd "$tmp/elsewhere"
-export XDG_DATA_HOME="$tmp/xdg"
+export XDG_DATA_HOME="$tmp/xdg" TMPDIR="$tmp"  # both outside the hidden tree
 game="$tmp/moved/games/tavernola"
 # Where this machine allows it, the original source tree is hidden too (an empty folder mounted
 # over it in a namespace of our own).

@@ -9,10 +9,10 @@ if [ "${1:-}" = "--web" ]; then
   ./tools/setup.sh --play --web
   # The pictures, sounds and font come from the native build's data folder.
   cmake --preset release >/dev/null
-  cmake --build --preset release --target assets -j"$(nproc)"
+  cmake --build --preset release --target assets icon -j"$(nproc)"
   export NODE_PATH=/usr/share/nodejs
   cmake --preset web >/dev/null
-  cmake --build --preset web --target tavernola -j"$(nproc)"
+  cmake --build --preset web --target web_page -j"$(nproc)"
   exec node web/serve.js build/web "${2:-8080}"
 fi
 ./tools/setup.sh --play --window

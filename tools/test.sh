@@ -16,6 +16,6 @@ done
 echo "== browser"
 export NODE_PATH=/usr/share/nodejs
 cmake --preset web-test >/dev/null
-cmake --build --preset web-test --target tavernola -j"$jobs"
+cmake --build --preset web-test --target web_page -j"$jobs"
 (cd web && npm ci --no-audit --no-fund --loglevel=error && npm test)
 echo "== all tests passed"

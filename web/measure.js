@@ -15,7 +15,9 @@ const gz = (f) => zlib.gzipSync(fs.readFileSync(path.join(release, f)), { level:
 const kb = (n) => (n / 1024).toFixed(1) + " KB";
 
 (async () => {
-  const files = ["index.html", "shell.js", "tavernola.js", "tavernola.wasm", "tavernola.data"];
+  // The page's script by its hashed name where web/publish.js gave it one.
+  const shell = fs.readdirSync(release).find((f) => /^shell\.[0-9a-f]{12}\.js$/.test(f)) || "shell.js";
+  const files = ["index.html", shell, "tavernola.js", "tavernola.wasm", "tavernola.data"];
   for (const f of files) console.log(`${f.padEnd(16)} ${kb(fs.statSync(path.join(release, f)).size).padStart(10)} raw ${kb(gz(f)).padStart(10)} gzipped`);
   console.log(`code (wasm + js)  ${kb(gz("tavernola.wasm") + gz("tavernola.js"))} gzipped`);
 

@@ -1,20 +1,15 @@
+// The content folder's tables (assets, settings), its screens with their includes, and its
+// templates: each file read (ContentReader.cpp) and its objects built (ContentBuild.cpp).
 #include "engine/scene/ContentLoader.h"
 
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include <algorithm>
-#include <cerrno>
-#include <cstdio>
 #include <filesystem>
 
 #include "engine/core/Error.h"
-#include "engine/scene/Registry.h"
-#include "engine/scene/SceneContext.h"
 #include "engine/core/Format.h"
-#include "engine/scene/Component.h"
+#include "engine/scene/ContentBuild.h"
 #include "engine/scene/GameObject.h"
+#include "engine/scene/SceneContext.h"
 
 namespace eng {
 
@@ -44,11 +39,6 @@ bool safeAssetPath(const std::string& p) {
     return true;
 }
 
-// An object path for a message: a very deep one keeps its first and last names.
-std::string shownPath(const std::string& path) {
-    if (path.size() <= 120) return path;
-    return path.substr(0, 40) + "/.../" + path.substr(path.size() - 60);
-}
 
 std::string shortPath(const std::string& dir, const std::string& path) {
     std::error_code ec;
@@ -58,97 +48,6 @@ std::string shortPath(const std::string& dir, const std::string& path) {
 
 }  // namespace
 
-std::string readFile(const std::string& path, std::size_t maxBytes) {
-    // Non-blocking, so that opening a FIFO returns at once; the descriptor is then checked to be
-    // a regular file, so no device, FIFO or folder (by name or behind a link) is ever read.
-    const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
-    if (fd < 0) {
-        if (errno == EISDIR) throw EngineError(path + ": is a folder, not a file");
-        throw EngineError(path + ": cannot be read");
-    }
-    struct Closer {
-        int fd;
-        ~Closer() { ::close(fd); }
-    } closer{fd};
-    struct stat st {};
-    if (::fstat(fd, &st) != 0) throw EngineError(path + ": cannot be read");
-    if (S_ISDIR(st.st_mode)) throw EngineError(path + ": is a folder, not a file");
-    if (!S_ISREG(st.st_mode)) throw EngineError(path + ": not a regular file");
-    if (static_cast<unsigned long long>(st.st_size) > maxBytes) throw EngineError(path + ": file too large");
-    // The size is read as the file grows too: a file that grows past the cap while read is refused.
-    std::string out(std::min<std::size_t>(static_cast<std::size_t>(st.st_size), maxBytes) + 1, '\0');
-    std::size_t got = 0;
-    for (;;) {
-        if (got == out.size()) {
-            if (got > maxBytes) throw EngineError(path + ": file too large");
-            out.resize(std::min(maxBytes + 1, 2 * out.size()));
-        }
-        const ssize_t n = ::read(fd, out.data() + got, out.size() - got);
-        if (n < 0 && errno == EINTR) continue;
-        if (n < 0) throw EngineError(path + ": cannot be read");
-        if (n == 0) break;
-        got += static_cast<std::size_t>(n);
-    }
-    if (got > maxBytes) throw EngineError(path + ": file too large");
-    out.resize(got);
-    return out;
-}
-
-Json parseJsonFile(const std::string& path) {
-    const std::string text = readFile(path, kMaxContentFileBytes);
-    struct TooDeep {};
-    // Depth is checked as the parser goes down, before anything walks the tree recursively
-    // (copying, comparing and writing JSON all recurse).
-    const Json::parser_callback_t depthLimit = [](int depth, Json::parse_event_t, Json&) {
-        if (depth > static_cast<int>(kMaxJsonDepth)) throw TooDeep{};
-        return true;
-    };
-    try {
-        return Json::parse(text, depthLimit);
-    } catch (const TooDeep&) {
-        throw EngineError(path + ": nested deeper than " + std::to_string(kMaxJsonDepth) + " levels");
-    } catch (const Json::parse_error& e) {
-        std::string what = e.what();
-        // "[json.exception.parse_error.101] parse error at line 3, column 5: ..." -> keep the tail.
-        if (auto p = what.find("parse error"); p != std::string::npos) what = what.substr(p);
-        throw EngineError(path + ": " + oneLine(what, 200));
-    } catch (const Json::exception& e) {
-        // A number past the range of a double ("1e400"), say.
-        std::string what = e.what();
-        if (auto p = what.find("] "); p != std::string::npos) what = what.substr(p + 2);
-        throw EngineError(path + ": " + oneLine(what, 200));
-    }
-}
-
-// One file's worth of objects being built: the names for references and the deferred fields.
-struct ContentLoader::Build {
-    std::string file;         // for messages
-    bool live = true;         // screen objects (live) or a template (not live)
-    std::vector<std::unique_ptr<GameObject>>* templateStore = nullptr;
-    std::map<std::string, GameObject*> byName;
-    std::set<std::string> ambiguous;
-    std::map<std::string, GameObject*> byPath;
-    struct Deferred {
-        Component* component;
-        const ComponentType* type;
-        const Json* fields;
-        std::string objectPath;
-        std::string file;
-    };
-    std::vector<Deferred> deferred;
-    // Every component made, for the types' load checks.
-    std::vector<Deferred> made;
-    // Every component built, for the checks once all fields are set.
-    struct Built {
-        const Component* component;
-        const ComponentType* type;
-        std::string objectPath;
-        std::string file;
-    };
-    std::vector<Built> built;
-    std::vector<GameObject*> roots;
-    std::vector<GameObject*> all;
-};
 
 ContentLoader::ContentLoader(SceneContext& engine, std::string contentDir, std::string assetRoot)
     : engine_(engine), dir_(std::move(contentDir)), assetRoot_(std::move(assetRoot)) {
@@ -252,245 +151,6 @@ bool ContentLoader::hasScreen(const std::string& name) const {
     return safeName(name) && fs::is_regular_file(dir_ + "/screens/" + name + ".json", ec);
 }
 
-namespace {
-const std::set<std::string> kObjectKeys = {"name",     "tag",  "active",   "position", "euler",  "scale",     "renderer",
-                                           "text",     "collider", "audio", "camera", "anchor", "components", "children"};
-}
-
-GameObject* ContentLoader::buildObject(Build& b, const Json& def, GameObject* parent, const std::string& parentPath,
-                                       std::size_t depth) {
-    auto fail = [&](const std::string& path, const std::string& field, const std::string& msg) {
-        throw EngineError(oneLine(b.file + ": object " + (path.empty() ? "?" : shownPath(path)) + (field.empty() ? "" : ": field " + field) +
-                                  ": " + msg));
-    };
-    if (!def.is_object()) fail(parentPath + "/?", "", "expected an object");
-    if (depth > kMaxObjectDepth) fail(parentPath, "children", "objects nested deeper than " + std::to_string(kMaxObjectDepth) + " levels");
-    if (!def.contains("name") || !def["name"].is_string() || def["name"].get<std::string>().empty())
-        fail(parentPath.empty() ? "?" : parentPath + "/?", "name", "expected a non-empty text");
-    const std::string name = def["name"].get<std::string>();
-    const std::string path = parentPath.empty() ? name : parentPath + "/" + name;
-    for (auto it = def.begin(); it != def.end(); ++it)
-        if (!kObjectKeys.count(it.key())) fail(path, it.key(), "unknown field");
-
-    GameObject* o;
-    if (b.live) {
-        o = &engine_.scene().createObject(name);
-    } else {
-        b.templateStore->push_back(std::make_unique<GameObject>(&engine_, 0, name));
-        o = b.templateStore->back().get();
-    }
-    b.all.push_back(o);
-    if (parent) {
-        o->parent_ = parent;
-        parent->children_.push_back(o);
-    } else {
-        b.roots.push_back(o);
-    }
-    if (b.byName.count(name)) b.ambiguous.insert(name);
-    b.byName[name] = o;
-    if (b.byPath.count(path)) fail(path, "name", "two objects with the same path");
-    b.byPath[path] = o;
-
-    FieldContext ctx;
-    ctx.assets = &assets_;
-    auto field = [&](const Json& j, const std::string& key, auto& target) {
-        if (!j.contains(key)) return;
-        try {
-            readField(j[key], target, ctx);
-        } catch (const FieldError& e) {
-            fail(path, key, e.what());
-        }
-    };
-    auto section = [&](const std::string& key, const std::set<std::string>& allowed) -> const Json* {
-        if (!def.contains(key)) return nullptr;
-        const Json& s = def[key];
-        if (!s.is_object()) fail(path, key, "expected an object");
-        for (auto it = s.begin(); it != s.end(); ++it)
-            if (!allowed.count(it.key())) fail(path, key + "." + it.key(), "unknown field");
-        return &s;
-    };
-
-    if (def.contains("tag")) {
-        std::string tag;
-        field(def, "tag", tag);
-        if (tag.empty()) fail(path, "tag", "expected a non-empty text");
-        o->tag_ = tag;
-    }
-    field(def, "active", o->active_);
-    field(def, "position", o->localPosition_);
-    field(def, "euler", o->localEuler_);
-    field(def, "scale", o->localScale_);
-
-    if (const Json* r = section("renderer", {"mesh", "material", "visible", "color", "texture"})) {
-        Renderer& ren = o->addRenderer();
-        if (r->contains("mesh")) {
-            std::string mesh;
-            try {
-                readField((*r)["mesh"], mesh, ctx);
-            } catch (const FieldError& e) {
-                fail(path, "renderer.mesh", e.what());
-            }
-            if (mesh != "quad" && mesh != "plane" && mesh != "cube") fail(path, "renderer.mesh", "expected quad, plane or cube");
-            ren.mesh = mesh;
-        }
-        if (r->contains("material")) {
-            const Material* m = nullptr;
-            try {
-                readField((*r)["material"], m, ctx);
-            } catch (const FieldError& e) {
-                fail(path, "renderer.material", e.what());
-            }
-            ren.setMaterial(m);
-        }
-        try {
-            if (r->contains("visible")) readField((*r)["visible"], ren.visible, ctx);
-            if (r->contains("color")) readField((*r)["color"], ren.material.color, ctx);
-            if (r->contains("texture")) readField((*r)["texture"], ren.material.texture, ctx);
-        } catch (const FieldError& e) {
-            fail(path, "renderer", e.what());
-        }
-    }
-    if (const Json* t = section("text", {"text", "size", "color"})) {
-        TextMesh& tm = o->addText();
-        field(*t, "text", tm.text);
-        field(*t, "size", tm.size);
-        field(*t, "color", tm.color);
-    }
-    if (const Json* c = section("collider", {"center", "size", "enabled"})) {
-        BoxCollider& bc = o->collider_.emplace();
-        field(*c, "center", bc.center);
-        field(*c, "size", bc.size);
-        field(*c, "enabled", bc.enabled);
-    }
-    if (const Json* a = section("audio", {"clip", "volume"})) {
-        AudioSource& as = o->addAudio();
-        field(*a, "clip", as.clip);
-        field(*a, "volume", as.volume);
-    }
-    if (const Json* c = section("camera", {"size", "width"})) {
-        Camera& cam = o->addCamera();
-        field(*c, "size", cam.size);
-        if (!(cam.size > 0)) fail(path, "camera.size", "expected a size above 0");
-        field(*c, "width", cam.width);
-        if (!(cam.width >= 0) || cam.width > 1e6) fail(path, "camera.width", "expected a width of 0 or more");
-    }
-    if (const Json* a = section("anchor", {"x", "y", "cover", "minPx"})) {
-        Anchor& an = o->addAnchor();
-        auto mode = [&](const char* key, const char* low, const char* high, Anchor::Mode& out) {
-            if (!a->contains(key)) return;
-            std::string m;
-            field(*a, key, m);
-            if (m == "centre" || m == "center") out = Anchor::Centre;
-            else if (m == low) out = Anchor::Min;
-            else if (m == high) out = Anchor::Max;
-            else if (m == "spread") out = Anchor::Spread;
-            else if (m == "stretch") out = Anchor::Stretch;
-            else fail(path, std::string("anchor.") + key, std::string("expected centre, ") + low + ", " + high + ", spread or stretch");
-        };
-        mode("x", "left", "right", an.x);
-        mode("y", "bottom", "top", an.y);
-        field(*a, "cover", an.cover);
-        field(*a, "minPx", an.minPx);
-        if (!(an.minPx >= 0) || an.minPx > 1000) fail(path, "anchor.minPx", "expected CSS pixels from 0 to 1000");
-    }
-    if (def.contains("components")) {
-        const Json& list = def["components"];
-        if (!list.is_array()) fail(path, "components", "expected an array");
-        for (const Json& cs : list) {
-            if (!cs.is_object() || !cs.contains("type") || !cs["type"].is_string())
-                fail(path, "components", "each entry needs a \"type\"");
-            const std::string type = cs["type"].get<std::string>();
-            for (auto it = cs.begin(); it != cs.end(); ++it)
-                if (it.key() != "type" && it.key() != "enabled" && it.key() != "fields")
-                    fail(path, type + "." + it.key(), "unknown field");
-            const ComponentType* ct = engine_.registry().find(type);
-            if (!ct) fail(path, "components", "unknown component type " + quoteToken(type));
-            Component& comp = o->addComponent(ct->make());
-            if (ct->check) b.made.push_back({&comp, ct, nullptr, path, b.file});
-            b.built.push_back({&comp, ct, path, b.file});
-            if (cs.contains("enabled")) {
-                bool en = true;
-                try {
-                    readField(cs["enabled"], en, ctx);
-                } catch (const FieldError& e) {
-                    fail(path, type + ".enabled", e.what());
-                }
-                comp.setEnabled(en);
-            }
-            if (cs.contains("fields")) {
-                const Json& fj = cs["fields"];
-                if (!fj.is_object()) fail(path, type + ".fields", "expected an object");
-                for (auto it = fj.begin(); it != fj.end(); ++it) {
-                    const bool known = std::any_of(ct->fields.begin(), ct->fields.end(), [&](const FieldInfo& f) { return f.name == it.key(); });
-                    if (!known) fail(path, type + "." + it.key(), "unknown field");
-                }
-                b.deferred.push_back({&comp, ct, &fj, path, b.file});
-            }
-        }
-    }
-    if (def.contains("children")) {
-        const Json& kids = def["children"];
-        if (!kids.is_array()) fail(path, "children", "expected an array");
-        for (const Json& k : kids) buildObject(b, k, o, path, depth + 1);
-    }
-    return o;
-}
-
-void ContentLoader::applyFields(Build& b) {
-    FieldContext ctx;
-    ctx.assets = &assets_;
-    std::string lastError;
-    ctx.object = [&](const std::string& ref) -> GameObject* {
-        if (auto it = b.byPath.find(ref); it != b.byPath.end()) return it->second;
-        if (b.ambiguous.count(ref)) {
-            lastError = "name " + quoteToken(ref) + " is not unique; use a path";
-            return nullptr;
-        }
-        auto it = b.byName.find(ref);
-        return it == b.byName.end() ? nullptr : it->second;
-    };
-    ctx.objectTemplate = [&](const std::string& ref) -> const Template* { return objectTemplate(ref); };
-    ctx.screen = [this](const std::string& name) { return hasScreen(name); };
-    for (const auto& d : b.deferred) {
-        for (auto it = d.fields->begin(); it != d.fields->end(); ++it) {
-            for (const FieldInfo& f : d.type->fields) {
-                if (f.name != it.key()) continue;
-                lastError.clear();
-                try {
-                    f.load(*d.component, it.value(), ctx);
-                } catch (const FieldError& e) {
-                    throw EngineError(oneLine(d.file + ": object " + shownPath(d.objectPath) + ": field " + d.type->name + "." + f.name +
-                                              ": " + (lastError.empty() ? e.what() : lastError)));
-                }
-            }
-        }
-    }
-
-    // The types' own checks, each over all its components of this file set, in creation order.
-    std::map<const ComponentType*, std::vector<const Build::Deferred*>> byType;
-    std::vector<const ComponentType*> order;
-    for (const auto& d : b.made) {
-        auto& list = byType[d.type];
-        if (list.empty()) order.push_back(d.type);
-        list.push_back(&d);
-    }
-    for (const ComponentType* t : order) {
-        std::vector<Component*> comps;
-        for (const Build::Deferred* d : byType[t]) comps.push_back(d->component);
-        if (auto problem = t->check(comps, ctx)) {
-            const Build::Deferred& d = *byType[t].at(std::min(problem->index, comps.size() - 1));
-            throw EngineError(oneLine(d.file + ": object " + shownPath(d.objectPath) + ": field " + t->name + "." +
-                                      problem->field + ": " + problem->message));
-        }
-    }
-}
-
-void ContentLoader::checkComponents(const Build& b) const {
-    for (const auto& c : b.built)
-        for (const FieldCheck& check : c.type->checks)
-            if (std::string why = check.test(*c.component); !why.empty())
-                throw EngineError(oneLine(c.file + ": object " + shownPath(c.objectPath) + ": field " + c.type->name + "." + check.field + ": " + why));
-}
 
 namespace {
 // Collects a screen file's objects and those of its includes (same folder), each with its file.
@@ -505,7 +165,7 @@ void collectScreen(const std::string& dir, const std::string& fileName, std::vec
     for (auto it = j.begin(); it != j.end(); ++it)
         if (it.key() != "include" && it.key() != "objects") throw EngineError(oneLine(shown + ": " + quoteToken(it.key()) + ": unknown field"));
     if (j.contains("objects") && !j["objects"].is_array()) throw EngineError(shown + ": objects: expected an array");
-    out.emplace_back(shown, j.contains("objects") ? j["objects"] : Json::array());
+    out.emplace_back(shown, j.contains("objects") ? std::move(j["objects"]) : Json::array());
     if (j.contains("include")) {
         const Json& inc = j["include"];
         if (!inc.is_array()) throw EngineError(shown + ": include: expected an array of file names");

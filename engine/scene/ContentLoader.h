@@ -25,11 +25,11 @@
 // set (level numbers used once); bound calls to operations that take a screen name check it too. Every error names the file, the object and the field, in one line;
 // a file that fails to load leaves the current screen as it was.
 //
-// Limits, so that no file can crash the game or eat its memory: only regular files are read (a
-// FIFO, a device or a folder, by name or behind a link, is refused without blocking), each file
-// up to kMaxContentFileBytes; JSON nests at most kMaxJsonDepth levels; an object tree (children
-// of children ...) is at most kMaxObjectDepth objects deep, includes chain at most
-// kMaxIncludeDepth files and templates naming templates at most kMaxTemplateDepth. All are checked before any recursion.
+// Limits, so that no file can crash the game or eat its memory: each file is read within the
+// limits of ContentReader.h (size, nesting, number of values); an object tree (children of
+// children ...) is at most kMaxObjectDepth objects deep, includes chain at most kMaxIncludeDepth
+// files and templates naming templates at most kMaxTemplateDepth. All are checked before any
+// recursion.
 // After the fields of a file are set, the checks declared on each component's field table run
 // (see Fields.h).
 #pragma once
@@ -42,15 +42,12 @@
 
 #include "engine/core/Assets.h"
 #include "engine/core/Error.h"
+#include "engine/scene/ContentReader.h"
 #include "engine/scene/Fields.h"
 #include "engine/scene/Template.h"
 
 namespace eng {
 
-// Largest scene, template, assets, settings or input-script file.
-inline constexpr std::size_t kMaxContentFileBytes = 4u << 20;
-// Deepest nesting of arrays and objects in a content file.
-inline constexpr std::size_t kMaxJsonDepth = 256;
 // Deepest object tree: a root is depth 1, its children depth 2, ...
 inline constexpr std::size_t kMaxObjectDepth = 100;
 // Deepest chain of screen files including each other.
@@ -96,10 +93,5 @@ private:
     std::map<std::string, std::unique_ptr<Template>> templates_;
     std::set<std::string> loading_;
 };
-
-// Reads a whole regular file of at most `maxBytes`; throws EngineError naming it when it cannot.
-std::string readFile(const std::string& path, std::size_t maxBytes = kMaxContentFileBytes);
-// Parses JSON; throws EngineError naming the file, line and column.
-Json parseJsonFile(const std::string& path);
 
 }  // namespace eng

@@ -1,11 +1,12 @@
 #include "engine/scene/Registry.h"
 #include "game/Game.h"
+#include "game/common/MuteButton.h"
 
 namespace game {
 
-// The shared vocabulary (Vocabulary.h) is names only: no components or statics to register yet.
+// The shared vocabulary (Vocabulary.h) is names only; the sound button is on every screen.
 void registerCommon(eng::Registry& registry) {
-    (void)registry;
+    registry.add<MuteButton>("MuteButton");
 }
 
 }  // namespace game

@@ -25,6 +25,10 @@ void exitgame::Exit() {
     if (engine().canQuit()) engine().quit();
 }
 
+void QuitButton::awake() {
+    if (!engine().canQuit()) gameObject().setActive(false);
+}
+
 void levelsSelection::fields(eng::FieldList<levelsSelection>& f) {
     f.add("level", &levelsSelection::level, [](const int& v, const eng::FieldContext& c) {
         eng::requireScreen(screen::careerLevelPrefix + std::to_string(v), c);

@@ -36,6 +36,14 @@ public:
     static void fields(eng::FieldList<exitgame>&) {}
 };
 
+// The menu's Quit button where the platform can quit; elsewhere (a browser page) the button is
+// hidden from its first frame on. Its tap is bound in scene data to exitgame.Exit.
+class QuitButton : public eng::ComponentOf<QuitButton> {
+public:
+    void awake() override;
+    static void fields(eng::FieldList<QuitButton>&) {}
+};
+
 // Loads the screen "C_Level" + level.
 class levelsSelection : public eng::ComponentOf<levelsSelection> {
 public:

@@ -100,6 +100,7 @@ void registerMenus(eng::Registry& registry) {
     registry.add<backToMenu>("backToMenu").op("OpenScene", &backToMenu::OpenScene);
     registry.add<canvasOpener>("canvasOpener").op("OpenCanvas", &canvasOpener::OpenCanvas).op("hideCanvas", &canvasOpener::hideCanvas);
     registry.add<exitgame>("exitgame").op("Exit", &exitgame::Exit);
+    registry.add<QuitButton>("QuitButton");
     registry.add<levelsSelection>("levelsSelection")
         .op("OpenScene", &levelsSelection::OpenScene)
         .check([](const std::vector<const levelsSelection*>& all, const eng::FieldContext& ctx) {

@@ -47,6 +47,9 @@ TEST_F(World, BrokenSceneFilesGiveOneLineNamingFileObjectAndField) {
     templ("Bare", R"({"name": "Bare"})");
     templ("Unset", R"({"name": "Unset", "components": [{"type": "Checked", "fields": {"kinds": ["Rec"]}}]})");
     const std::string checked = R"([{"name": "A", "components": [{"type": "Checked", "fields": )";
+    std::string manyValues = "[0";
+    for (std::size_t i = 0; i < eng::kMaxJsonValues; ++i) manyValues += ",0";
+    manyValues += "]";
     struct Case {
         std::string screen;
         std::string message;
@@ -90,6 +93,9 @@ TEST_F(World, BrokenSceneFilesGiveOneLineNamingFileObjectAndField) {
         {std::string(100000, '[') + std::string(100000, ']'), "screens/S.json: nested deeper than 256 levels"},
         {objectChain(101), "field children: objects nested deeper than 100 levels"},
         {objectChain(10000), "screens/S.json: nested deeper than 256 levels"},
+        {std::string(257, '[') + std::string(257, ']'), "screens/S.json: nested deeper than 256 levels"},
+        // So are more values than a file may hold, however small each is.
+        {manyValues, "screens/S.json: more than 262144 values"},
         // Outside text in messages: escaped, cut short, valid UTF-8.
         {R"([{"name": "A\nB", "colour": 1}])", R"(object A\nB: field colour: unknown field)"},
         {R"([{"name": "A", "components": [{"type": ")" + std::string(100000, 'x') + R"("}]}])",

@@ -116,6 +116,50 @@ describe("a shift played by touch", () => {
   });
 });
 
+describe("a lost WebGL context", () => {
+  test("pauses a running shift with a line on the page; restored, the shift is drawn again where it was", async () => {
+    const browser = await t.launch();
+    try {
+      const page = await (await browser.newContext(t.phone)).newPage();
+      const errors = t.watchErrors(page);
+      await t.openGame(page, served.url);
+      const finger = await t.Finger.on(page);
+      await freeplay(page, finger);
+      const before = await t.until(page, "a customer", (s) => t.customers(s).some((c) => s.objects[c.name]) && s);
+      assert.equal(await page.isVisible("#lost"), false);
+
+      await page.evaluate(() => {
+        window.tavernolaLose = document.getElementById("canvas").getContext("webgl2").getExtension("WEBGL_lose_context");
+        window.tavernolaLose.loseContext();
+      });
+      await page.waitForSelector("#lost", { state: "visible" });
+      const lost = await t.until(page, "the pause", (s) => logHas(s, "Game in Paused...") && s);
+      assert.ok(logHas(lost, "The picture was lost (WebGL context); waiting for it"), lost.log.join("\n"));
+      // Paused: the shift's objects stay where they were while frames go by.
+      await page.waitForTimeout(1000);
+      const still = await t.state(page);
+      assert.equal(still.screen, "Game-qv");
+      for (const c of t.customers(before)) assert.deepEqual(still.objects[c.name], lost.objects[c.name], c.name);
+
+      await page.evaluate(() => window.tavernolaLose.restoreContext());
+      await page.waitForSelector("#lost", { state: "hidden" });
+      const back = await t.until(page, "the restore", (s) => logHas(s, "The picture is back (WebGL context restored)") && s);
+      assert.equal(back.screen, "Game-qv");
+      // Drawn again: textures, the glyph atlas and shaders rebuilt (a picture of many colours).
+      await page.waitForTimeout(300);
+      const shown = await t.picture(page);
+      assert.ok(shown.colours >= 8 && shown.commonest < 0.6, JSON.stringify(shown));
+      // The player resumes and the shift goes on from the same customers.
+      await finger.tap(await t.at(page, "Btn-Resume"));
+      const going = await t.until(page, "the shift going on", (s) => logHas(s, "Unpause") && s);
+      for (const c of t.customers(before)) if (lost.objects[c.name]) assert.ok(going.objects[c.name], `${c.name} is gone`);
+      assert.deepEqual(errors, []);
+    } finally {
+      await browser.close();
+    }
+  });
+});
+
 describe("the save", () => {
   test("coins won in a career shift survive a reload and a new visit in the same profile", async () => {
     const profile = fs.mkdtempSync(path.join(os.tmpdir(), "tavernola-profile-"));

@@ -41,8 +41,8 @@ async function launchProfile(dir) {
 }
 
 async function startServer() {
-  if (!fs.existsSync(path.join(buildDir, "tavernola.wasm")))
-    throw new Error(`${buildDir} has no build (cmake --preset web-test && cmake --build --preset web-test)`);
+  if (!fs.existsSync(path.join(buildDir, "index.html")) || !fs.existsSync(path.join(buildDir, "sw.js")))
+    throw new Error(`${buildDir} has no published build (cmake --preset web-test && cmake --build --preset web-test --target web_page)`);
   const server = await serveFolder(buildDir, 0);
   return { server, url: `http://127.0.0.1:${server.address().port}/` };
 }
@@ -250,6 +250,6 @@ async function picture(page) {
 }
 
 module.exports = {
-  buildDir, phone, upright, launch, launchProfile, startServer, watchErrors, state, until, openGame, at,
+  root, buildDir, phone, upright, launch, launchProfile, startServer, watchErrors, state, until, openGame, at,
   Finger, recipes, customers, serve, picture,
 };

@@ -80,6 +80,8 @@ public:
     bool hasSound() const;
     // Toggles full screen (F11).
     void toggleFullScreen();
+    // Whether the window fills the screen now.
+    bool fullScreen() const { return fullScreen_; }
 
 private:
     void draw(const DrawList& list);

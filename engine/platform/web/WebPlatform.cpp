@@ -47,6 +47,16 @@ EM_BOOL onResize(int, const EmscriptenUiEvent*, void* self) {
     return EM_FALSE;
 }
 
+EM_BOOL onContextLost(int, const void*, void* self) {
+    static_cast<WebPlatform*>(self)->contextLost();
+    return EM_TRUE;  // the default action would keep the context from coming back
+}
+
+EM_BOOL onContextRestored(int, const void*, void* self) {
+    static_cast<WebPlatform*>(self)->contextRestored();
+    return EM_TRUE;
+}
+
 EM_BOOL onVisibility(int, const EmscriptenVisibilityChangeEvent* e, void* self) {
     static_cast<WebPlatform*>(self)->visibility(e->hidden);
     return EM_FALSE;
@@ -81,18 +91,10 @@ WebPlatform::WebPlatform(const Config& config) {
     if (ctx > 0 && emscripten_webgl_make_context_current(ctx) == EMSCRIPTEN_RESULT_SUCCESS)
         context_ = static_cast<int>(ctx);
     fitCanvas();
-    if (context_ > 0) {
-        auto renderer = std::make_unique<gl::GlesRenderer>();
-        if (renderer->init(error_)) {
-            renderer->setAssetRoot(config.assetRoot);
-            renderer->onMissingFile = [this](const std::string& f) { notes_.push_back("Missing picture: " + f); };
-            std::string fontError;
-            if (!renderer->loadFont(config.fontFile, fontError)) notes_.push_back("Texts are not drawn: " + fontError);
-            renderer_ = std::move(renderer);
-        }
-    } else {
-        error_ = "no WebGL 2 context";
-    }
+    assetRoot_ = config.assetRoot;
+    fontFile_ = config.fontFile;
+    if (context_ > 0) buildRenderer();
+    else error_ = "no WebGL 2 context";
     audio_ = std::make_unique<openal::OpenAlPlayer>();
     audio_->setAssetRoot(config.assetRoot);
     audio_->onBadFile = [this](const std::string& m) { notes_.push_back("Sound not played: " + m); };
@@ -111,6 +113,8 @@ WebPlatform::WebPlatform(const Config& config) {
     emscripten_set_keyup_callback(EMSCRIPTEN_EVENT_TARGET_WINDOW, this, EM_TRUE, onKey);
     emscripten_set_resize_callback(EMSCRIPTEN_EVENT_TARGET_WINDOW, this, EM_FALSE, onResize);
     emscripten_set_visibilitychange_callback(this, EM_FALSE, onVisibility);
+    emscripten_set_webglcontextlost_callback(kCanvas, this, EM_FALSE, onContextLost);
+    emscripten_set_webglcontextrestored_callback(kCanvas, this, EM_FALSE, onContextRestored);
     EmscriptenVisibilityChangeEvent v;
     if (emscripten_get_visibility_status(&v) == EMSCRIPTEN_RESULT_SUCCESS) hidden_ = v.hidden;
 }
@@ -120,6 +124,44 @@ WebPlatform::~WebPlatform() {
     renderer_.reset();
     audio_.reset();
     if (context_ > 0) emscripten_webgl_destroy_context(context_);
+}
+
+bool WebPlatform::buildRenderer() {
+    auto renderer = std::make_unique<gl::GlesRenderer>();
+    if (!renderer->init(error_)) return false;
+    renderer->setAssetRoot(assetRoot_);
+    renderer->onMissingFile = [this](const std::string& f) { notes_.push_back("Missing picture: " + f); };
+    std::string fontError;
+    if (!renderer->loadFont(fontFile_, fontError)) notes_.push_back("Texts are not drawn: " + fontError);
+    renderer_ = std::move(renderer);
+    return true;
+}
+
+void WebPlatform::contextLost() {
+    if (contextLost_) return;
+    contextLost_ = true;
+    // What the renderer held went with the context; letting go of it now, while every call is
+    // a no-op, leaves the restored context without stale errors.
+    renderer_.reset();
+    notes_.push_back("The picture was lost (WebGL context); waiting for it");
+    InputEvent e;
+    e.kind = InputEvent::Focus;
+    e.on = false;
+    queue_.push_back(e);
+}
+
+void WebPlatform::contextRestored() {
+    if (!contextLost_) return;
+    contextLost_ = false;
+    if (emscripten_webgl_make_context_current(context_) != EMSCRIPTEN_RESULT_SUCCESS || !buildRenderer()) {
+        notes_.push_back("The picture did not come back: " + (error_.empty() ? std::string("no context") : error_));
+        return;
+    }
+    notes_.push_back("The picture is back (WebGL context restored)");
+    InputEvent e;
+    e.kind = InputEvent::Focus;
+    e.on = true;
+    queue_.push_back(e);
 }
 
 void WebPlatform::fitCanvas() {

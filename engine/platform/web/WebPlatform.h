@@ -17,6 +17,12 @@
 // Hidden page. The game gets one more frame at once with a Visibility event (the engine lets go
 // of every touch and button, and a running shift pauses), then the main loop stops until the page
 // is shown again; the first frame after it counts no time for the hidden span.
+//
+// Lost WebGL context (a phone reclaiming the GPU). The game sees a Focus event (off), so a
+// running shift pauses, and nothing is drawn; the page shows a line meanwhile (web/page/shell.js).
+// When the browser restores the context, everything it held is built again (shaders, meshes,
+// textures, the glyph atlas: a new renderer) and a Focus event (on) follows; the game goes on
+// from where it was, paused as the player left it.
 #pragma once
 
 #include <functional>
@@ -93,6 +99,8 @@ public:
     void mouse(int type, int button, long x, long y);
     void key(bool down, const char* name, bool repeat);
     void visibility(bool hidden);
+    void contextLost();
+    void contextRestored();
     void fitCanvas();
 
 private:
@@ -100,6 +108,9 @@ private:
     Vec2 toPixels(long cssX, long cssY) const;
 
     void draw(const DrawList& list);
+    // A renderer on the current context, with the pictures' folder and the font; false with
+    // error_ set when the context cannot run it.
+    bool buildRenderer();
 
     std::unique_ptr<gl::GlesRenderer> renderer_;
     std::unique_ptr<openal::OpenAlPlayer> audio_;
@@ -114,7 +125,8 @@ private:
     int width_ = 1, height_ = 1;
     double cssWidth_ = 1, cssHeight_ = 1, ratio_ = 1;
     double lastNow_ = -1;
-    bool hidden_ = false, stopped_ = false;
+    bool hidden_ = false, stopped_ = false, contextLost_ = false;
+    std::string assetRoot_, fontFile_;
     std::function<void()> frame_;
 };
 
