@@ -3,8 +3,10 @@
 #include "game/kitchen/CandyController.h"
 #include "game/kitchen/CandyMover.h"
 #include "game/kitchen/CoffeeMakerController.h"
+#include "game/kitchen/FirstShiftHand.h"
 #include "game/kitchen/GrillController.h"
 #include "game/kitchen/IngredientsController.h"
+#include "game/kitchen/OrderLooks.h"
 #include "game/kitchen/PlateController.h"
 #include "game/kitchen/ProductMover.h"
 #include "game/kitchen/SideRequestMover.h"
@@ -24,6 +26,8 @@ void registerKitchen(eng::Registry& registry) {
     registry.add<SideRequestMover>("SideRequestMover");
     registry.add<CandyController>("CandyController");
     registry.add<CandyMover>("CandyMover");
+    registry.add<FirstShiftHand>("FirstShiftHand");
+    registry.add<OrderLooks>("OrderLooks");
 
     // Shared kitchen flags and timers, with the values a fresh program starts from.
     registry.addShared("IngredientsController.itemIsInHand", IngredientsController::itemIsInHand, false);

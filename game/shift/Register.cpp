@@ -2,6 +2,7 @@
 #include "game/Game.h"
 #include "game/shift/CustomerController.h"
 #include "game/shift/HeartBeatAnimationEffect.h"
+#include "game/shift/LevelBanner.h"
 #include "game/shift/MainGameController.h"
 #include "game/shift/PauseManager.h"
 #include "game/shift/ProductManager.h"
@@ -23,6 +24,7 @@ void registerShift(eng::Registry& registry) {
     registry.add<TextureScroller>("TextureScroller");
     registry.add<HeartBeatAnimationEffect>("HeartBeatAnimationEffect");
     registry.add<ShiftResults>("ShiftResults");
+    registry.add<LevelBanner>("LevelBanner");
     registry.add<SfxPlayer>("SfxPlayer").op("playSfx", &SfxPlayer::playSfx);
 
     // Shared shift state, with the values a fresh program starts from.

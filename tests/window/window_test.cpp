@@ -139,10 +139,11 @@ void checkShot(const Shot& s) {
 }
 
 // A fixed frame time makes the window play the very frames the headless runner plays.
-const std::vector<std::string> kShift = {"--screen", "Game-qv", "--dt", "0.02"};
+// The shifts photographed here are not a first shift: the teaching hand has been seen through.
+const std::vector<std::string> kShift = {"--screen", "Game-qv", "--dt", "0.02", "--pref", "firstShiftTaught=1"};
 
 std::vector<std::string> shiftWith(std::vector<std::string> more, const char* dt = "0.02") {
-    std::vector<std::string> a = {"--screen", "Game-qv", "--dt", dt};
+    std::vector<std::string> a = {"--screen", "Game-qv", "--dt", dt, "--pref", "firstShiftTaught=1"};
     a.insert(a.end(), more.begin(), more.end());
     return a;
 }
@@ -177,6 +178,11 @@ const Shot kShots[] = {
     // Won levels with their best stars, the open one, locked ones with padlocks, the page dots.
     {"career-map-stars", {"--screen", "LevelSelection-qv", "--dt", "0.02", "--pref", "userLevelAdvance=3", "--pref",
                           "bestStars_1=3", "--pref", "bestStars_2=1", "--pref", "bestStars_3=2"}, "", 90},
+    // The first shift's hand showing the first step, and a career level's opening banner.
+    {"shift-hand", {"--screen", "Game-qv", "--dt", "0.02"}, "", 230},
+    {"shift-banner", shiftWith({"--pref-text", "gameMode=CAREER", "--pref", "careerAvailableTime=90", "--pref",
+                                "careerGoalBallance=300", "--pref", "careerLevelID=3", "--pref", "availableProducts=2",
+                                "--pref", "careerProduct_0=1", "--pref", "careerProduct_1=2"}), "", 60},
     // A tap on a shop item the coins do not reach: shaken, and the coins it still needs.
     {"shop-refused", {"--screen", "Shop-qv", "--dt", "0.02", "--pref", "PlayerMoney=300"}, "40 tap @shopItem-2\n", 60},
 };
