@@ -374,7 +374,7 @@ GameObject* ContentLoader::buildObject(Build& b, const Json& def, GameObject* pa
         field(*c, "width", cam.width);
         if (!(cam.width >= 0) || cam.width > 1e6) fail(path, "camera.width", "expected a width of 0 or more");
     }
-    if (const Json* a = section("anchor", {"x", "y", "cover", "minPx"})) {
+    if (const Json* a = section("anchor", {"x", "y", "cover", "minPx", "minTextPx"})) {
         Anchor& an = o->addAnchor();
         auto mode = [&](const char* key, const char* low, const char* high, Anchor::Mode& out) {
             if (!a->contains(key)) return;
@@ -392,6 +392,8 @@ GameObject* ContentLoader::buildObject(Build& b, const Json& def, GameObject* pa
         field(*a, "cover", an.cover);
         field(*a, "minPx", an.minPx);
         if (!(an.minPx >= 0) || an.minPx > 1000) fail(path, "anchor.minPx", "expected CSS pixels from 0 to 1000");
+        field(*a, "minTextPx", an.minTextPx);
+        if (!(an.minTextPx >= 0) || an.minTextPx > 1000) fail(path, "anchor.minTextPx", "expected CSS pixels from 0 to 1000");
     }
     if (def.contains("components")) {
         const Json& list = def["components"];
