@@ -76,6 +76,13 @@ void layOut(GameObject& o, Vec2 centre, Vec2 half, Vec2 designHalf, double cssPe
             }
         }
     }
+    if (a.minTextPx > 0 && o.text() && cssPerUnit > 0 && half.x >= half.y) {
+        const double py = o.parent() ? columnLength(o.parent()->worldMatrix(), 1) : 1;
+        const double h = std::abs(o.text()->size * designScale.y * py * y.factor) * cssPerUnit;
+        const double grow = h > 0 ? std::max(1.0, a.minTextPx / h) : 1.0;
+        x.factor *= grow;
+        y.factor *= grow;
+    }
     a.along = {x.along, y.along};
     a.offset = {x.offset, y.offset};
     a.factor = {x.factor, y.factor};

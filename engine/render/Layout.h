@@ -14,7 +14,8 @@
 // p -> c + (p - c) r;  Stretch as Spread, and the scale times r;  cover: both axes Spread and the
 // scale times max(rx, ry). minPx then grows the object evenly until its collider measures at
 // least that many CSS pixels (device pixels / pixel ratio) on both sides, and keeps it wholly in
-// the view (moved in from an edge it would cross); on a screen taller than wide nothing grows.
+// the view (moved in from an edge it would cross); minTextPx grows a text until its characters
+// are that many CSS pixels tall. On a screen taller than wide nothing grows.
 #pragma once
 
 #include "engine/core/Math.h"

@@ -85,6 +85,8 @@ struct Anchor {
     Mode x = Centre, y = Centre;
     bool cover = false;
     double minPx = 0;
+    // `minTextPx`: its text's characters are at least this many CSS pixels tall (it grows evenly).
+    double minTextPx = 0;
     // What the last layout did: position = along * laid-out-for-16:9 + offset, scale x factor.
     Vec2 along{1, 1};
     Vec2 offset;

@@ -140,12 +140,21 @@ GameObject* ContentLoader::buildObject(Build& b, const Json& def, GameObject* pa
         field(*c, "width", cam.width);
         if (!(cam.width >= 0) || cam.width > 1e6) fail(path, "camera.width", "expected a width of 0 or more");
     }
-    if (const Json* a = section("anchor", {"x", "y", "cover", "minPx"})) {
+    if (const Json* a = section("anchor", {"x", "y", "cover", "minPx", "minTextPx"})) {
         Anchor& an = o->addAnchor();
+        // A wrong type names the field as it stands in the file: anchor.<key>.
+        auto anchorField = [&](const char* key, auto& target) {
+            if (!a->contains(key)) return;
+            try {
+                readField((*a)[key], target, ctx);
+            } catch (const FieldError& e) {
+                fail(path, std::string("anchor.") + key, e.what());
+            }
+        };
         auto mode = [&](const char* key, const char* low, const char* high, Anchor::Mode& out) {
             if (!a->contains(key)) return;
             std::string m;
-            field(*a, key, m);
+            anchorField(key, m);
             if (m == "centre" || m == "center") out = Anchor::Centre;
             else if (m == low) out = Anchor::Min;
             else if (m == high) out = Anchor::Max;
@@ -155,9 +164,11 @@ GameObject* ContentLoader::buildObject(Build& b, const Json& def, GameObject* pa
         };
         mode("x", "left", "right", an.x);
         mode("y", "bottom", "top", an.y);
-        field(*a, "cover", an.cover);
-        field(*a, "minPx", an.minPx);
+        anchorField("cover", an.cover);
+        anchorField("minPx", an.minPx);
         if (!(an.minPx >= 0) || an.minPx > 1000) fail(path, "anchor.minPx", "expected CSS pixels from 0 to 1000");
+        anchorField("minTextPx", an.minTextPx);
+        if (!(an.minTextPx >= 0) || an.minTextPx > 1000) fail(path, "anchor.minTextPx", "expected CSS pixels from 0 to 1000");
     }
     if (def.contains("components")) {
         const Json& list = def["components"];

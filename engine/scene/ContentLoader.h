@@ -16,7 +16,8 @@
 //          "text": {"text", "size", "color"}, "collider": {"center", "size", "enabled"},
 //          "audio": {"clip", "volume"}, "camera": {"size", "width"},
 //          "anchor": {"x": centre|left|right|spread|stretch, "y": centre|bottom|top|spread|stretch,
-//                     "cover": bool, "minPx": CSS pixels} (see Anchor in Attachments.h),
+//                     "cover": bool, "minPx": CSS pixels, "minTextPx": CSS pixels}
+//                     (see Anchor in Attachments.h),
 //          "components": [{"type": NAME, "enabled": bool, "fields": {FIELD: VALUE}}],
 //          "children": [OBJECT, ...]}
 // Object references are a name that is unique within the screen (or template), or a path of names

@@ -28,7 +28,8 @@ protected:
           {"name": "Stretch", "position": [4, 0, 0], "scale": [2, 2, 1], "anchor": {"x": "stretch"}},
           {"name": "Cover", "position": [0, 0, 2], "scale": [17.8, 10, 1], "anchor": {"cover": true}},
           {"name": "Finger", "position": [0, -4.8, 0], "scale": [1, 0.5, 1], "collider": {"size": [1, 1, 1]}, "anchor": {"minPx": 48},
-           "components": [{"type": "Recorder", "fields": {"label": "finger"}}]}
+           "components": [{"type": "Recorder", "fields": {"label": "finger"}}]},
+          {"name": "Label", "position": [0, 2, 0], "text": {"text": "Made", "size": 0.3}, "anchor": {"minTextPx": 12}}
         ])", {}, std::move(p));
     }
     eng::Vec3 at(const char* name) { return session->engine().scene().findByName(name)->localPosition(); }
@@ -86,6 +87,8 @@ TEST_F(Layout, SmallScreensGrowTargetsToFingerSizeAndKeepThemOnScreen) {
         session->run(1);
         EXPECT_NEAR(scale("Finger").y, 48.0 / 36, 1e-9);
         EXPECT_NEAR(scale("Finger").x, 2 * 48.0 / 36, 1e-9);
+        // 0.3 units are 10.8 CSS pixels: the text grows to 12.
+        EXPECT_NEAR(scale("Label").y, 12 / (0.3 * 36), 1e-9);
         // Grown about its centre it would reach below the screen: moved up to the edge.
         EXPECT_NEAR(at("Finger").y, -5 + 48.0 / 36 / 2, 1e-9);
         session.reset();
@@ -94,6 +97,7 @@ TEST_F(Layout, SmallScreensGrowTargetsToFingerSizeAndKeepThemOnScreen) {
     startAt({360, 640});
     session->run(1);
     EXPECT_EQ(scale("Finger").y, 0.5);
+    EXPECT_EQ(scale("Label").y, 1);
 }
 
 TEST_F(Layout, AResizeLaysOutInItsOwnFrameAndKeepsWhatTheGameChanged) {
@@ -149,7 +153,7 @@ TEST_F(Layout, TheDumpShowsWhatThePlayerSees) {
 }
 
 TEST_F(Layout, BadAnchorsAreRefusedWithTheirField) {
-    for (const char* bad : {R"({"x": "top"})", R"({"y": "left"})", R"({"minPx": -1})", R"({"side": "left"})", R"("left")"}) {
+    for (const char* bad : {R"({"x": "top"})", R"({"y": "left"})", R"({"minPx": -1})", R"({"minTextPx": "big"})", R"({"side": "left"})", R"("left")"}) {
         SCOPED_TRACE(bad);
         screen("S", std::string(R"([{"name": "B", "anchor": )") + bad + "}]");
         app::Options o;
