@@ -5,66 +5,53 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <set>
 
 #include "engine/render/gl/GlyphAtlas.h"
+#include "engine/render/gl/Mipmap.h"
 
 namespace eng::gl {
 
 namespace {
 
-const char* kMeshVertex = R"(#version 300 es
+// Meshes and texts share one vertex layout: world position, texture coordinates, colour.
+const char* kVertex = R"(#version 300 es
 layout(location = 0) in vec3 aPos;
 layout(location = 1) in vec2 aUv;
-layout(location = 2) in float aShade;
-uniform mat4 uWorld;
+layout(location = 2) in vec4 aColor;
 uniform mat4 uView;
-uniform vec2 uOffset;
-out vec2 vUv;
-out float vShade;
+out highp vec2 vUv;
+out vec4 vColor;
 void main() {
-    vUv = aUv + uOffset;
-    vShade = aShade;
-    gl_Position = uView * uWorld * vec4(aPos, 1.0);
+    vUv = aUv;
+    vColor = aColor;
+    gl_Position = uView * vec4(aPos, 1.0);
 }
 )";
 
 const char* kMeshFragment = R"(#version 300 es
 precision mediump float;
-in vec2 vUv;
-in float vShade;
+in highp vec2 vUv;
+in vec4 vColor;
 uniform sampler2D uTex;
-uniform vec4 uColor;
 out vec4 fragColor;
 void main() {
-    vec4 c = texture(uTex, vUv) * uColor;
-    fragColor = vec4(c.rgb * vShade, c.a);
-}
-)";
-
-const char* kTextVertex = R"(#version 300 es
-layout(location = 0) in vec2 aPos;
-layout(location = 1) in vec2 aUv;
-uniform mat4 uWorld;
-uniform mat4 uView;
-out vec2 vUv;
-void main() {
-    vUv = aUv;
-    gl_Position = uView * uWorld * vec4(aPos, 0.0, 1.0);
+    fragColor = texture(uTex, vUv) * vColor;
 }
 )";
 
 // The atlas holds distances (0.5 on the outline); the ramp is one screen pixel wide at any size.
 const char* kTextFragment = R"(#version 300 es
 precision mediump float;
-in vec2 vUv;
+in highp vec2 vUv;
+in vec4 vColor;
 uniform sampler2D uTex;
-uniform vec4 uColor;
 out vec4 fragColor;
 void main() {
     float d = texture(uTex, vUv).r;
     float w = max(fwidth(d) * 0.75, 0.001);
     float a = smoothstep(0.5 - w, 0.5 + w, d);
-    fragColor = vec4(uColor.rgb, uColor.a * a);
+    fragColor = vec4(vColor.rgb, vColor.a * a);
 }
 )";
 
@@ -107,31 +94,39 @@ unsigned link(const char* vs, const char* fs, std::string& error) {
     return p;
 }
 
-// Averages each 2 x 2 block of an RGBA picture into one pixel (an odd last row or column is
-// averaged with itself), weighting colour by alpha so that transparent pixels do not darken edges.
-void halve(const std::vector<std::uint8_t>& src, int w, int h, std::vector<std::uint8_t>& out) {
-    const int nw = std::max(1, w / 2), nh = std::max(1, h / 2);
-    out.assign(std::size_t(nw) * std::size_t(nh) * 4, 0);
-    for (int y = 0; y < nh; ++y)
-        for (int x = 0; x < nw; ++x) {
-            unsigned sum[4] = {0, 0, 0, 0};
-            for (int dy = 0; dy < 2; ++dy)
-                for (int dx = 0; dx < 2; ++dx) {
-                    const int sx = std::min(w - 1, 2 * x + dx), sy = std::min(h - 1, 2 * y + dy);
-                    const std::uint8_t* p = &src[(std::size_t(sy) * std::size_t(w) + std::size_t(sx)) * 4];
-                    for (int c = 0; c < 3; ++c) sum[c] += unsigned(p[c]) * p[3];
-                    sum[3] += p[3];
-                }
-            std::uint8_t* o = &out[(std::size_t(y) * std::size_t(nw) + std::size_t(x)) * 4];
-            for (int c = 0; c < 3; ++c) o[c] = std::uint8_t(sum[3] ? (sum[c] + sum[3] / 2) / sum[3] : 0);
-            o[3] = std::uint8_t((sum[3] + 2) / 4);
-        }
-}
-
-// Vertex: position, uv, shade (cube faces turned away from the viewer are drawn a little darker).
-struct Vertex {
+// The primitives' corners in local units: position, uv, shade (cube faces turned away from the
+// viewer are drawn a little darker). Flat meshes are two triangles of four corners.
+struct Corner {
     float x, y, z, u, v, shade;
 };
+// Quad: 1 x 1 in x-y, facing the camera, the picture upright.
+const Corner kQuad[4] = {{-0.5f, -0.5f, 0, 0, 0, 1}, {0.5f, -0.5f, 0, 1, 0, 1}, {0.5f, 0.5f, 0, 1, 1, 1}, {-0.5f, 0.5f, 0, 0, 1, 1}};
+// Plane: 10 x 10 in x-z; u runs against x and v against z, so that a plane turned by Euler
+// (90, 180, 0) faces the camera with its picture upright.
+const Corner kPlane[4] = {{-5, 0, -5, 1, 1, 1}, {5, 0, -5, 0, 1, 1}, {5, 0, 5, 0, 0, 1}, {-5, 0, 5, 1, 0, 1}};
+// Cube: six faces, each with the whole picture, wound counter-clockwise seen from outside.
+constexpr float H = 0.5f;
+const Corner kCube[6][4] = {
+    {{-H, -H, -H, 0, 0, 1}, {H, -H, -H, 1, 0, 1}, {H, H, -H, 1, 1, 1}, {-H, H, -H, 0, 1, 1}},              // front (-z)
+    {{H, -H, H, 0, 0, .6f}, {-H, -H, H, 1, 0, .6f}, {-H, H, H, 1, 1, .6f}, {H, H, H, 0, 1, .6f}},         // back
+    {{-H, H, -H, 0, 0, .9f}, {H, H, -H, 1, 0, .9f}, {H, H, H, 1, 1, .9f}, {-H, H, H, 0, 1, .9f}},         // top
+    {{-H, -H, H, 0, 0, .7f}, {H, -H, H, 1, 0, .7f}, {H, -H, -H, 1, 1, .7f}, {-H, -H, -H, 0, 1, .7f}},     // bottom
+    {{H, -H, -H, 0, 0, .8f}, {H, -H, H, 1, 0, .8f}, {H, H, H, 1, 1, .8f}, {H, H, -H, 0, 1, .8f}},         // right
+    {{-H, -H, H, 0, 0, .8f}, {-H, -H, -H, 1, 0, .8f}, {-H, H, -H, 1, 1, .8f}, {-H, H, H, 0, 1, .8f}},     // left
+};
+
+// A local point through an object's world matrix.
+Vec3 toWorld(const Mat4& m, double x, double y, double z) {
+    return {m.m[0][0] * x + m.m[0][1] * y + m.m[0][2] * z + m.m[0][3], m.m[1][0] * x + m.m[1][1] * y + m.m[1][2] * z + m.m[1][3],
+            m.m[2][0] * x + m.m[2][1] * y + m.m[2][2] * z + m.m[2][3]};
+}
+
+// A built smaller level of a picture file: "art/x.png", level 2 -> "art/x.mip2.png".
+std::string levelFile(const std::string& path, int level) {
+    const std::size_t dot = path.rfind('.');
+    const std::string stem = dot == std::string::npos ? path : path.substr(0, dot);
+    return std::string(stem).append(".mip").append(std::to_string(level)).append(".png");
+}
 
 }  // namespace
 
@@ -150,20 +145,20 @@ int GlesRenderer::largestSide() const {
 }
 
 bool GlesRenderer::init(std::string& error) {
-    meshProgram_ = link(kMeshVertex, kMeshFragment, error);
+    meshProgram_ = link(kVertex, kMeshFragment, error);
     if (!meshProgram_) return false;
-    textProgram_ = link(kTextVertex, kTextFragment, error);
+    textProgram_ = link(kVertex, kTextFragment, error);
     if (!textProgram_) return false;
-    meshWorld_ = glGetUniformLocation(meshProgram_, "uWorld");
     meshView_ = glGetUniformLocation(meshProgram_, "uView");
-    meshColor_ = glGetUniformLocation(meshProgram_, "uColor");
-    meshOffset_ = glGetUniformLocation(meshProgram_, "uOffset");
     meshTex_ = glGetUniformLocation(meshProgram_, "uTex");
-    textWorld_ = glGetUniformLocation(textProgram_, "uWorld");
     textView_ = glGetUniformLocation(textProgram_, "uView");
-    textColor_ = glGetUniformLocation(textProgram_, "uColor");
     textTex_ = glGetUniformLocation(textProgram_, "uTex");
-    buildMeshes();
+    // Both programs read texture unit 0, for good.
+    glUseProgram(meshProgram_);
+    glUniform1i(meshTex_, 0);
+    glUseProgram(textProgram_);
+    glUniform1i(textTex_, 0);
+    glUseProgram(0);
 
     const std::uint8_t white[4] = {255, 255, 255, 255};
     glGenTextures(1, &white_);
@@ -173,7 +168,8 @@ bool GlesRenderer::init(std::string& error) {
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
 
     // Pictures are drawn clamped, so that a quad's edge never picks up the opposite edge's
-    // pixels; a texture with an offset scrolls, and wraps.
+    // pixels (an atlas page's padding repeats each picture's edge for the same effect); a texture
+    // with an offset scrolls, and wraps.
     glGenSamplers(1, &clampSampler_);
     glSamplerParameteri(clampSampler_, GL_TEXTURE_MIN_FILTER, GL_LINEAR_MIPMAP_NEAREST);
     glSamplerParameteri(clampSampler_, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
@@ -185,66 +181,23 @@ bool GlesRenderer::init(std::string& error) {
     glSamplerParameteri(wrapSampler_, GL_TEXTURE_WRAP_S, GL_REPEAT);
     glSamplerParameteri(wrapSampler_, GL_TEXTURE_WRAP_T, GL_REPEAT);
 
-    glGenVertexArrays(1, &textVao_);
-    glGenBuffers(1, &textVbo_);
-    glBindVertexArray(textVao_);
-    glBindBuffer(GL_ARRAY_BUFFER, textVbo_);
+    // Every frame's vertices go into one buffer, uploaded once before its draw calls.
+    glGenVertexArrays(1, &vao_);
+    glGenBuffers(1, &vbo_);
+    glBindVertexArray(vao_);
+    glBindBuffer(GL_ARRAY_BUFFER, vbo_);
     glEnableVertexAttribArray(0);
-    glVertexAttribPointer(0, 2, GL_FLOAT, GL_FALSE, 4 * sizeof(float), nullptr);
+    glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, sizeof(Vertex), nullptr);
     glEnableVertexAttribArray(1);
-    glVertexAttribPointer(1, 2, GL_FLOAT, GL_FALSE, 4 * sizeof(float), reinterpret_cast<void*>(2 * sizeof(float)));
+    glVertexAttribPointer(1, 2, GL_FLOAT, GL_FALSE, sizeof(Vertex), reinterpret_cast<void*>(3 * sizeof(float)));
+    glEnableVertexAttribArray(2);
+    glVertexAttribPointer(2, 4, GL_FLOAT, GL_FALSE, sizeof(Vertex), reinterpret_cast<void*>(5 * sizeof(float)));
     glBindVertexArray(0);
     if (glGetError() != GL_NO_ERROR) {
         error = "the GL context refused the renderer's buffers";
         return false;
     }
     return true;
-}
-
-void GlesRenderer::buildMeshes() {
-    auto upload = [](GlMesh& m, const std::vector<Vertex>& v, const std::vector<unsigned short>& idx) {
-        glGenVertexArrays(1, &m.vao);
-        glGenBuffers(1, &m.vbo);
-        glGenBuffers(1, &m.ibo);
-        glBindVertexArray(m.vao);
-        glBindBuffer(GL_ARRAY_BUFFER, m.vbo);
-        glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(v.size() * sizeof(Vertex)), v.data(), GL_STATIC_DRAW);
-        glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, m.ibo);
-        glBufferData(GL_ELEMENT_ARRAY_BUFFER, GLsizeiptr(idx.size() * sizeof(unsigned short)), idx.data(), GL_STATIC_DRAW);
-        glEnableVertexAttribArray(0);
-        glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, sizeof(Vertex), nullptr);
-        glEnableVertexAttribArray(1);
-        glVertexAttribPointer(1, 2, GL_FLOAT, GL_FALSE, sizeof(Vertex), reinterpret_cast<void*>(3 * sizeof(float)));
-        glEnableVertexAttribArray(2);
-        glVertexAttribPointer(2, 1, GL_FLOAT, GL_FALSE, sizeof(Vertex), reinterpret_cast<void*>(5 * sizeof(float)));
-        glBindVertexArray(0);
-        m.indices = int(idx.size());
-    };
-    // Quad: 1 x 1 in x-y, facing the camera, the picture upright.
-    upload(meshes_[int(Mesh::Quad)],
-           {{-0.5f, -0.5f, 0, 0, 0, 1}, {0.5f, -0.5f, 0, 1, 0, 1}, {0.5f, 0.5f, 0, 1, 1, 1}, {-0.5f, 0.5f, 0, 0, 1, 1}},
-           {0, 1, 2, 0, 2, 3});
-    // Plane: 10 x 10 in x-z; u runs against x and v against z, so that a plane turned by
-    // Euler (90, 180, 0) faces the camera with its picture upright.
-    upload(meshes_[int(Mesh::Plane)],
-           {{-5, 0, -5, 1, 1, 1}, {5, 0, -5, 0, 1, 1}, {5, 0, 5, 0, 0, 1}, {-5, 0, 5, 1, 0, 1}}, {0, 1, 2, 0, 2, 3});
-    // Cube: six faces, each with the whole picture.
-    std::vector<Vertex> v;
-    std::vector<unsigned short> idx;
-    const float h = 0.5f;
-    auto face = [&](Vertex a, Vertex b, Vertex c, Vertex d) {
-        const auto base = static_cast<unsigned short>(v.size());
-        v.insert(v.end(), {a, b, c, d});
-        idx.insert(idx.end(), {base, static_cast<unsigned short>(base + 1), static_cast<unsigned short>(base + 2), base,
-                               static_cast<unsigned short>(base + 2), static_cast<unsigned short>(base + 3)});
-    };
-    face({-h, -h, -h, 0, 0, 1}, {h, -h, -h, 1, 0, 1}, {h, h, -h, 1, 1, 1}, {-h, h, -h, 0, 1, 1});          // front (-z)
-    face({h, -h, h, 0, 0, .6f}, {-h, -h, h, 1, 0, .6f}, {-h, h, h, 1, 1, .6f}, {h, h, h, 0, 1, .6f});     // back
-    face({-h, h, -h, 0, 0, .9f}, {h, h, -h, 1, 0, .9f}, {h, h, h, 1, 1, .9f}, {-h, h, h, 0, 1, .9f});     // top
-    face({-h, -h, h, 0, 0, .7f}, {h, -h, h, 1, 0, .7f}, {h, -h, -h, 1, 1, .7f}, {-h, -h, -h, 0, 1, .7f}); // bottom
-    face({h, -h, -h, 0, 0, .8f}, {h, -h, h, 1, 0, .8f}, {h, h, h, 1, 1, .8f}, {h, h, -h, 0, 1, .8f});     // right
-    face({-h, -h, h, 0, 0, .8f}, {-h, -h, -h, 1, 0, .8f}, {-h, h, -h, 1, 1, .8f}, {-h, h, h, 0, 1, .8f}); // left
-    upload(meshes_[int(Mesh::Cube)], v, idx);
 }
 
 bool GlesRenderer::loadFont(const std::string& file, std::string& error) {
@@ -263,52 +216,173 @@ bool GlesRenderer::loadFont(const std::string& file, std::string& error) {
     return true;
 }
 
-unsigned GlesRenderer::texture(const std::string& file) {
-    if (file.empty()) return white_;
-    auto it = textures_.find(file);
-    if (it != textures_.end()) return it->second;
+// The atlas index the asset build writes beside the pages (art/atlas.txt): "page FILE WIDTH
+// HEIGHT" lines in page order, then "FILE PAGE X Y WIDTH HEIGHT OPAQUE" per packed picture
+// (pixels, top-left origin). Without an index every picture is a file of its own.
+void GlesRenderer::readAtlasIndex() {
+    indexRead_ = true;
+    const std::string path = assetRoot_.empty() ? std::string("art/atlas.txt") : assetRoot_ + "/art/atlas.txt";
+    std::FILE* f = std::fopen(path.c_str(), "rb");
+    if (!f) return;
+    std::vector<int> pageW, pageH;
+    char line[512];
+    while (std::fgets(line, sizeof line, f)) {
+        char name[400] = {};
+        int a = 0, b = 0, c = 0, d = 0, e = 0, o = 0;
+        if (std::sscanf(line, "page %399s %d %d", name, &a, &b) == 3 && a > 0 && b > 0) {
+            pageFiles_.push_back(name);
+            pageW.push_back(a);
+            pageH.push_back(b);
+        } else if (std::sscanf(line, "%399s %d %d %d %d %d %d", name, &a, &b, &c, &d, &e, &o) == 7 && a >= 0 &&
+                   a < int(pageFiles_.size()) && b >= 0 && c >= 0 && d > 0 && e > 0 && b + d <= pageW[std::size_t(a)] &&
+                   c + e <= pageH[std::size_t(a)]) {
+            packed_[name] = Packed{a, b, c, d, e, o != 0};
+        }
+    }
+    std::fclose(f);
+    pages_.assign(pageFiles_.size(), 0);
+    pageSize_.clear();
+    for (std::size_t i = 0; i < pageW.size(); ++i) pageSize_.push_back({pageW[i], pageH[i]});
+}
+
+// Uploads a picture with its smaller levels; `pixels` is level 0 (empty when a built level
+// stands in for it: then the first level kept is read from its own file). Levels larger than this
+// screen can show are left out (pictures are made for a 2560 x 1440 screen); a level built with
+// the data (FILE.mipN.png) is read, any other averaged here (a software renderer's own mipmap
+// generation costs more than the picture's decoding).
+unsigned GlesRenderer::uploadLevels(const std::string& path, std::vector<std::uint8_t> level, int lw, int lh) {
+    std::vector<std::uint8_t> next;
+    auto builtLevel = [&](int n, int wantW, int wantH) {
+        if (path.empty()) return false;
+        int w = 0, h = 0, c = 0;
+        unsigned char* px = stbi_load(levelFile(path, n).c_str(), &w, &h, &c, 4);
+        if (!px) return false;
+        const bool fits = w == wantW && h == wantH;
+        if (fits) next.assign(px, px + std::size_t(w) * std::size_t(h) * 4);
+        stbi_image_free(px);
+        return fits;
+    };
+    int n = 0;
+    for (; n < skipLevels_ && (lw > 1 || lh > 1); ++n) {
+        const int nw = std::max(1, lw / 2), nh = std::max(1, lh / 2);
+        if (!builtLevel(n + 1, nw, nh)) halve(level, lw, lh, next);
+        lw = nw;
+        lh = nh;
+        level.swap(next);
+    }
+    unsigned id = 0;
+    glGenTextures(1, &id);
+    glBindTexture(GL_TEXTURE_2D, id);
+    glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, lw, lh, 0, GL_RGBA, GL_UNSIGNED_BYTE, level.data());
+    for (int k = 1; lw > 1 || lh > 1; ++k) {
+        const int nw = std::max(1, lw / 2), nh = std::max(1, lh / 2);
+        if (!builtLevel(n + k, nw, nh)) halve(level, lw, lh, next);
+        lw = nw;
+        lh = nh;
+        glTexImage2D(GL_TEXTURE_2D, k, GL_RGBA8, lw, lh, 0, GL_RGBA, GL_UNSIGNED_BYTE, next.data());
+        level.swap(next);
+    }
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR_MIPMAP_NEAREST);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_REPEAT);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_REPEAT);
+    return id;
+}
+
+unsigned GlesRenderer::loadPage(int page) {
+    unsigned& id = pages_[std::size_t(page)];
+    if (id) return id;
+    const std::string& file = pageFiles_[std::size_t(page)];
     const std::string path = assetRoot_.empty() ? file : assetRoot_ + "/" + file;
-    int w = 0, h = 0, n = 0;
     // GL's first row is the bottom one.
     stbi_set_flip_vertically_on_load(1);
+    int w = 0, h = 0, n = 0;
+    unsigned char* px = stbi_load(path.c_str(), &w, &h, &n, 4);
+    const auto [pw, ph] = pageSize_[std::size_t(page)];
+    if (px && w == pw && h == ph) {
+        id = uploadLevels(path, std::vector<std::uint8_t>(px, px + std::size_t(w) * std::size_t(h) * 4), w, h);
+    } else {
+        id = white_;
+        if (onMissingFile) onMissingFile(path);
+    }
+    if (px) stbi_image_free(px);
+    return id;
+}
+
+const GlesRenderer::Picture& GlesRenderer::picture(const std::string& file) {
+    auto it = pictures_.find(file);
+    if (it != pictures_.end()) return it->second;
+    if (!indexRead_) readAtlasIndex();
+    Picture p;
+    p.id = white_;
+    if (file.empty()) return pictures_[file] = p;
+    const auto packed = packed_.find(file);
+    if (packed != packed_.end()) {
+        const Packed& k = packed->second;
+        p.id = loadPage(k.page);
+        const auto [pw, ph] = pageSize_[std::size_t(k.page)];
+        // The page is stored top row first and uploaded bottom row first.
+        p.u0 = float(k.x) / float(pw);
+        p.u1 = float(k.x + k.w) / float(pw);
+        p.v0 = float(ph - k.y - k.h) / float(ph);
+        p.v1 = float(ph - k.y) / float(ph);
+        p.opaque = k.opaque;
+        p.packed = true;
+        if (p.id == white_) p = Picture{white_};
+    } else {
+        const std::string path = assetRoot_.empty() ? file : assetRoot_ + "/" + file;
+        int w = 0, h = 0, n = 0;
+        stbi_set_flip_vertically_on_load(1);
+        unsigned char* px = stbi_load(path.c_str(), &w, &h, &n, 4);
+        p.id = white_;
+        if (px) {
+            for (std::size_t i = 3; p.opaque && i < std::size_t(w) * std::size_t(h) * 4; i += 4) p.opaque = px[i] == 255;
+            p.id = uploadLevels(path, std::vector<std::uint8_t>(px, px + std::size_t(w) * std::size_t(h) * 4), w, h);
+            stbi_image_free(px);
+        } else if (onMissingFile) {
+            onMissingFile(path);
+        }
+    }
+    return pictures_[file] = p;
+}
+
+// A packed picture drawn with an offset wraps across its own edges, which a page cannot do: it
+// gets a texture of its own, cut from its page.
+unsigned GlesRenderer::wrappedTexture(const std::string& file) {
+    const Picture& p = picture(file);
+    if (!p.packed) return p.id;
+    auto it = wrapped_.find(file);
+    if (it != wrapped_.end()) return it->second;
+    const Packed& k = packed_[file];
+    const std::string& page = pageFiles_[std::size_t(k.page)];
+    const std::string path = assetRoot_.empty() ? page : assetRoot_ + "/" + page;
+    int w = 0, h = 0, n = 0;
+    stbi_set_flip_vertically_on_load(0);
     unsigned char* px = stbi_load(path.c_str(), &w, &h, &n, 4);
     unsigned id = white_;
-    bool opaque = true;
-    if (px) {
-        for (std::size_t i = 3; opaque && i < std::size_t(w) * std::size_t(h) * 4; i += 4) opaque = px[i] == 255;
-        glGenTextures(1, &id);
-        glBindTexture(GL_TEXTURE_2D, id);
-        glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
-        // The smaller levels are averaged here: a software renderer's own mipmap generation
-        // costs more than the picture's decoding. Levels larger than this screen can show are
-        // left out (pictures are made for a 2560 x 1440 screen).
-        std::vector<std::uint8_t> level(px, px + std::size_t(w) * std::size_t(h) * 4), next;
-        int lw = w, lh = h;
-        for (int skip = skipLevels_; skip > 0 && (lw > 1 || lh > 1); --skip) {
-            halve(level, lw, lh, next);
-            lw = std::max(1, lw / 2);
-            lh = std::max(1, lh / 2);
-            level.swap(next);
-        }
-        glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, lw, lh, 0, GL_RGBA, GL_UNSIGNED_BYTE, level.data());
-        for (int n = 1; lw > 1 || lh > 1; ++n) {
-            halve(level, lw, lh, next);
-            lw = std::max(1, lw / 2);
-            lh = std::max(1, lh / 2);
-            glTexImage2D(GL_TEXTURE_2D, n, GL_RGBA8, lw, lh, 0, GL_RGBA, GL_UNSIGNED_BYTE, next.data());
-            level.swap(next);
-        }
-        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR_MIPMAP_NEAREST);
-        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
-        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_REPEAT);
-        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_REPEAT);
-        stbi_image_free(px);
-    } else if (onMissingFile) {
-        onMissingFile(path);
+    if (px && k.x + k.w <= w && k.y + k.h <= h) {
+        std::vector<std::uint8_t> cut(std::size_t(k.w) * std::size_t(k.h) * 4);
+        for (int y = 0; y < k.h; ++y)  // bottom row first, as GL has it
+            std::copy_n(px + (std::size_t(k.y + k.h - 1 - y) * std::size_t(w) + std::size_t(k.x)) * 4, std::size_t(k.w) * 4,
+                        cut.begin() + std::ptrdiff_t(std::size_t(y) * std::size_t(k.w) * 4));
+        id = uploadLevels(std::string(), std::move(cut), k.w, k.h);
     }
-    textures_[file] = id;
-    if (opaque) opaque_.insert(id);
-    return id;
+    if (px) stbi_image_free(px);
+    return wrapped_[file] = id;
+}
+
+void GlesRenderer::forgetTextures() {
+    std::set<unsigned> ids;
+    for (const auto& [file, p] : pictures_) ids.insert(p.id);
+    for (const auto& [file, id] : wrapped_) ids.insert(id);
+    for (unsigned id : pages_) ids.insert(id);
+    ids.erase(white_);
+    ids.erase(0);
+    for (unsigned id : ids) glDeleteTextures(1, &id);
+    pictures_.clear();
+    wrapped_.clear();
+    std::fill(pages_.begin(), pages_.end(), 0u);
 }
 
 void GlesRenderer::draw(const DrawList& list, int fbw, int fbh) {
@@ -330,10 +404,7 @@ void GlesRenderer::setTargetSize(int fbw, int fbh) {
     if (skip == skipLevels_) return;
     skipLevels_ = skip;
     // Loaded at another screen size: loaded again, at this one, when next used.
-    for (const auto& [file, id] : textures_)
-        if (id != white_) glDeleteTextures(1, &id);
-    textures_.clear();
-    opaque_.clear();
+    forgetTextures();
 }
 
 void GlesRenderer::begin(int fbw, int fbh, const View& view, Color clear) {
@@ -341,59 +412,110 @@ void GlesRenderer::begin(int fbw, int fbh, const View& view, Color clear) {
     width_ = fbw;
     height_ = fbh;
     drawCalls_ = 0;
+    verts_.clear();
+    batches_.clear();
+    clear_ = clear;
+    needsClear_ = true;
     // Orthographic, column-major: x and y to clip space; z (toward +z, away from the viewer) kept
     // in range for cubes, the draw order itself decides what covers what.
     const float sx = float(1 / view.halfExtent.x), sy = float(1 / view.halfExtent.y);
     const float m[16] = {sx, 0, 0, 0, 0, sy, 0, 0, 0, 0, 0.001f, 0, float(-view.center.x * sx), float(-view.center.y * sy), 0, 1};
     std::copy(std::begin(m), std::end(m), viewMatrix_);
-    glViewport(0, 0, fbw, fbh);
-    glDisable(GL_DEPTH_TEST);
-    glEnable(GL_CULL_FACE);
-    glCullFace(GL_BACK);
-    // Faces are wound counter-clockwise as the camera (looking toward +z, y up, x right) sees them.
-    glFrontFace(GL_CCW);
-    glEnable(GL_BLEND);
-    glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
-    glClearColor(float(clear.r), float(clear.g), float(clear.b), 1);
-    glClear(GL_COLOR_BUFFER_BIT);
 }
 
-void GlesRenderer::setMatrix(int location, const Mat4& w) const {
-    const float m[16] = {float(w.m[0][0]), float(w.m[1][0]), float(w.m[2][0]), 0, float(w.m[0][1]), float(w.m[1][1]),
-                         float(w.m[2][1]), 0, float(w.m[0][2]), float(w.m[1][2]), float(w.m[2][2]), 0,
-                         float(w.m[0][3]), float(w.m[1][3]), float(w.m[2][3]), 1};
-    glUniformMatrix4fv(location, 1, GL_FALSE, m);
+// Appends triangles to the frame, to the last batch when it draws with the same state: the
+// items stay in their order, consecutive ones sharing a program, texture and blending become one
+// draw call.
+void GlesRenderer::add(unsigned program, unsigned texture, unsigned sampler, bool blend, const Vertex* v, int n) {
+    if (n <= 0) return;
+    if (batches_.empty()) {
+        // The first thing drawn, opaque over the whole screen, stands in for the clear.
+        bool covers = !blend && program == meshProgram_ && n == 6;
+        float x0 = 1e30f, x1 = -1e30f, y0 = 1e30f, y1 = -1e30f;
+        for (int i = 0; covers && i < n; ++i) {
+            const float cx = viewMatrix_[0] * v[i].x + viewMatrix_[12], cy = viewMatrix_[5] * v[i].y + viewMatrix_[13];
+            const float cz = viewMatrix_[10] * v[i].z;
+            covers = cz >= -1 && cz <= 1;
+            x0 = std::min(x0, cx);
+            x1 = std::max(x1, cx);
+            y0 = std::min(y0, cy);
+            y1 = std::max(y1, cy);
+        }
+        // An axis-aligned rectangle: every corner on its bounds.
+        for (int i = 0; covers && i < n; ++i) {
+            const float cx = viewMatrix_[0] * v[i].x + viewMatrix_[12], cy = viewMatrix_[5] * v[i].y + viewMatrix_[13];
+            covers = (cx == x0 || cx == x1) && (cy == y0 || cy == y1);
+        }
+        needsClear_ = !(covers && x0 <= -1 && x1 >= 1 && y0 <= -1 && y1 >= 1);
+    }
+    Batch* last = batches_.empty() ? nullptr : &batches_.back();
+    if (!last || last->program != program || last->texture != texture || last->sampler != sampler || last->blend != blend) {
+        batches_.push_back(Batch{program, texture, sampler, blend, int(verts_.size()), 0});
+        last = &batches_.back();
+    }
+    verts_.insert(verts_.end(), v, v + n);
+    last->count += n;
 }
 
 void GlesRenderer::drawMesh(Mesh mesh, const Mat4& world, Color c, const std::string& file, Vec2 offset) {
     if (c.a <= 0) return;
-    const unsigned tex = texture(file);
-    glUseProgram(meshProgram_);
-    setMatrix(meshWorld_, world);
-    glUniformMatrix4fv(meshView_, 1, GL_FALSE, viewMatrix_);
-    glUniform4f(meshColor_, float(c.r), float(c.g), float(c.b), float(c.a));
-    glUniform2f(meshOffset_, float(offset.x), float(offset.y));
-    glActiveTexture(GL_TEXTURE0);
-    glBindTexture(GL_TEXTURE_2D, tex);
-    glBindSampler(0, tex == white_ ? 0 : offset.x != 0 || offset.y != 0 ? wrapSampler_ : clampSampler_);
-    glUniform1i(meshTex_, 0);
-    // A mirrored transform (a negative scale) turns the winding around; draw both sides then.
-    const Mat4& m = world;
-    const double det = m.m[0][0] * (m.m[1][1] * m.m[2][2] - m.m[1][2] * m.m[2][1]) -
-                       m.m[0][1] * (m.m[1][0] * m.m[2][2] - m.m[1][2] * m.m[2][0]) +
-                       m.m[0][2] * (m.m[1][0] * m.m[2][1] - m.m[1][1] * m.m[2][0]);
-    const bool flat = mesh != Mesh::Cube;
-    if (flat || det < 0) glDisable(GL_CULL_FACE);
+    const bool scrolls = offset.x != 0 || offset.y != 0;
+    const Picture& pic = picture(file);
+    unsigned tex = pic.id;
+    float u0 = pic.u0, v0 = pic.v0, du = pic.u1 - pic.u0, dv = pic.v1 - pic.v0;
+    if (scrolls && pic.packed) {
+        tex = wrappedTexture(file);
+        u0 = v0 = 0;
+        du = dv = 1;
+    }
+    const unsigned sampler = tex == white_ ? 0 : scrolls ? wrapSampler_ : clampSampler_;
     // Opaque pictures in an opaque tint cover what lies behind: no blending, which a software
     // renderer pays for with a read of every pixel.
-    const bool solid = c.a >= 1 && (tex == white_ || opaque_.count(tex));
-    if (solid) glDisable(GL_BLEND);
-    const GlMesh& gm = meshes_[int(mesh)];
-    glBindVertexArray(gm.vao);
-    glDrawElements(GL_TRIANGLES, gm.indices, GL_UNSIGNED_SHORT, nullptr);
-    if (flat || det < 0) glEnable(GL_CULL_FACE);
-    if (solid) glEnable(GL_BLEND);
-    ++drawCalls_;
+    const bool solid = c.a >= 1 && (tex == white_ || pic.opaque);
+    const float r = float(c.r), g = float(c.g), b = float(c.b), a = float(c.a);
+    const float ox = float(offset.x), oy = float(offset.y);
+    auto corner = [&](const Corner& k) {
+        const Vec3 p = toWorld(world, k.x, k.y, k.z);
+        return Vertex{float(p.x), float(p.y), float(p.z), u0 + (k.u + ox) * du, v0 + (k.v + oy) * dv,
+                      r * k.shade, g * k.shade, b * k.shade, a};
+    };
+    Vertex v[36];
+    int n = 0;
+    auto face = [&](const Corner* k) {
+        const Vertex q[4] = {corner(k[0]), corner(k[1]), corner(k[2]), corner(k[3])};
+        for (int i : {0, 1, 2, 0, 2, 3}) v[n++] = q[i];
+    };
+    if (mesh != Mesh::Cube) {
+        // Flat meshes show both sides.
+        face(mesh == Mesh::Quad ? kQuad : kPlane);
+    } else {
+        // A mirrored transform (a negative scale) turns the winding around; both sides are drawn
+        // then. Otherwise only the faces turned toward the viewer (counter-clockwise on screen).
+        const Mat4& m = world;
+        const double det = m.m[0][0] * (m.m[1][1] * m.m[2][2] - m.m[1][2] * m.m[2][1]) -
+                           m.m[0][1] * (m.m[1][0] * m.m[2][2] - m.m[1][2] * m.m[2][0]) +
+                           m.m[0][2] * (m.m[1][0] * m.m[2][1] - m.m[1][1] * m.m[2][0]);
+        const float flip = viewMatrix_[0] * viewMatrix_[5] < 0 ? -1.0f : 1.0f;
+        for (const auto& k : kCube) {
+            const int start = n;
+            face(k);
+            if (det < 0) continue;
+            // Each triangle on its own, as the rasteriser would cull it.
+            int kept = start;
+            for (int t = start; t < n; t += 3) {
+                const Vertex &p0 = v[t], &p1 = v[t + 1], &p2 = v[t + 2];
+                const float area = ((p1.x - p0.x) * (p2.y - p0.y) - (p2.x - p0.x) * (p1.y - p0.y)) * flip;
+                if (area > 0) {
+                    v[kept] = p0;
+                    v[kept + 1] = p1;
+                    v[kept + 2] = p2;
+                    kept += 3;
+                }
+            }
+            n = kept;
+        }
+    }
+    add(meshProgram_, tex, sampler, !solid, v, n);
 }
 
 void GlesRenderer::preloadText(const std::string& text) { atlas_->layout(text); }
@@ -403,28 +525,18 @@ void GlesRenderer::drawText(const Mat4& world, const std::string& text, double s
     const std::vector<GlyphQuad> quads = atlas_->layout(text);
     if (quads.empty()) return;
     uploadAtlas();
+    const float r = float(c.r), g = float(c.g), b = float(c.b), a = float(c.a);
     textVerts_.clear();
-    const float s = float(size);
     for (const GlyphQuad& q : quads) {
-        const float v[6][4] = {{q.x0 * s, q.y0 * s, q.u0, q.v0}, {q.x1 * s, q.y0 * s, q.u1, q.v0}, {q.x1 * s, q.y1 * s, q.u1, q.v1},
-                               {q.x0 * s, q.y0 * s, q.u0, q.v0}, {q.x1 * s, q.y1 * s, q.u1, q.v1}, {q.x0 * s, q.y1 * s, q.u0, q.v1}};
-        for (const auto& vert : v) textVerts_.insert(textVerts_.end(), std::begin(vert), std::end(vert));
+        auto at = [&](float x, float y, float u, float v) {
+            const Vec3 p = toWorld(world, double(x) * size, double(y) * size, 0);
+            return Vertex{float(p.x), float(p.y), float(p.z), u, v, r, g, b, a};
+        };
+        const Vertex k[4] = {at(q.x0, q.y0, q.u0, q.v0), at(q.x1, q.y0, q.u1, q.v0), at(q.x1, q.y1, q.u1, q.v1),
+                             at(q.x0, q.y1, q.u0, q.v1)};
+        for (int i : {0, 1, 2, 0, 2, 3}) textVerts_.push_back(k[i]);
     }
-    glUseProgram(textProgram_);
-    setMatrix(textWorld_, world);
-    glUniformMatrix4fv(textView_, 1, GL_FALSE, viewMatrix_);
-    glUniform4f(textColor_, float(c.r), float(c.g), float(c.b), float(c.a));
-    glActiveTexture(GL_TEXTURE0);
-    glBindTexture(GL_TEXTURE_2D, atlasTex_);
-    glBindSampler(0, 0);
-    glUniform1i(textTex_, 0);
-    glBindVertexArray(textVao_);
-    glBindBuffer(GL_ARRAY_BUFFER, textVbo_);
-    glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(textVerts_.size() * sizeof(float)), textVerts_.data(), GL_STREAM_DRAW);
-    glDisable(GL_CULL_FACE);
-    glDrawArrays(GL_TRIANGLES, 0, GLsizei(textVerts_.size() / 4));
-    glEnable(GL_CULL_FACE);
-    ++drawCalls_;
+    add(textProgram_, atlasTex_, 0, true, textVerts_.data(), int(textVerts_.size()));
 }
 
 // The glyph atlas on the GPU: whole once, then only the band of rows new glyphs were written to.
@@ -448,7 +560,39 @@ void GlesRenderer::uploadAtlas() {
                     atlas_->pixels().data() + std::size_t(first) * GlyphAtlas::kSide);
 }
 
+// The frame's state is set once, its vertices uploaded once, then one draw call per batch.
 void GlesRenderer::end() {
+    glViewport(0, 0, width_, height_);
+    glDisable(GL_DEPTH_TEST);
+    glDisable(GL_CULL_FACE);  // back faces of cubes are left out above
+    glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+    if (needsClear_ || batches_.empty()) {
+        glClearColor(float(clear_.r), float(clear_.g), float(clear_.b), 1);
+        glClear(GL_COLOR_BUFFER_BIT);
+    }
+    glUseProgram(meshProgram_);
+    glUniformMatrix4fv(meshView_, 1, GL_FALSE, viewMatrix_);
+    glUseProgram(textProgram_);
+    glUniformMatrix4fv(textView_, 1, GL_FALSE, viewMatrix_);
+    unsigned program = textProgram_, texture = ~0u, sampler = ~0u;
+    int blend = -1;
+    if (!verts_.empty()) {
+        glBindVertexArray(vao_);
+        glBindBuffer(GL_ARRAY_BUFFER, vbo_);
+        glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(verts_.size() * sizeof(Vertex)), verts_.data(), GL_STREAM_DRAW);
+        glActiveTexture(GL_TEXTURE0);
+    }
+    for (const Batch& b : batches_) {
+        if (b.program != program) glUseProgram(program = b.program);
+        if (b.texture != texture) glBindTexture(GL_TEXTURE_2D, texture = b.texture);
+        if (b.sampler != sampler) glBindSampler(0, sampler = b.sampler);
+        if (int(b.blend) != blend) {
+            if ((blend = int(b.blend))) glEnable(GL_BLEND);
+            else glDisable(GL_BLEND);
+        }
+        glDrawArrays(GL_TRIANGLES, b.first, b.count);
+        ++drawCalls_;
+    }
     glBindVertexArray(0);
     glFlush();
 }
