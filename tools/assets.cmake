@@ -1,7 +1,11 @@
 # The game's data built from the repository's sources, into ${CMAKE_BINARY_DIR}/data/:
-#   art/NAME.png   every texture the content names, rendered from assets/art/NAME.svg at the
+#   art/           every texture the content names, rendered from assets/art/NAME.svg at the
 #                  largest size it is drawn at on a 2560 x 1440 screen (assets/art/sizes.txt,
-#                  written by the art_sizes tool), else at the size the SVG gives
+#                  written by the art_sizes tool), else at the size the SVG gives, into
+#                  art-png/NAME.png beside data/; then packed into atlas pages with their smaller
+#                  levels by tools/art_atlas.cpp (art/atlas.txt says where each picture is), one
+#                  set of pages per group of pictures drawn together (a table's pictures; the
+#                  kitchen's and the layout's go with the shift's)
 #   sfx/NAME.ogg   every clip the content names, synthesised from assets/sfx/NAME.sfx with the
 #                  duration the content gives (tools/sfxgen.cpp) into sfx-wav/NAME.wav beside
 #                  data/, then encoded as Ogg Vorbis (oggenc); a clip named NAME.wav stays a WAV
@@ -25,6 +29,14 @@ add_executable(sfxgen ${CMAKE_SOURCE_DIR}/tools/sfxgen.cpp)
 if(NOT TAVERNOLA_ASSETS)
   return()
 endif()
+
+find_path(TAVERNOLA_STB_INCLUDE stb_image.h PATH_SUFFIXES stb)
+if(NOT TAVERNOLA_STB_INCLUDE)
+  message(FATAL_ERROR "TAVERNOLA_ASSETS needs stb (stb_image, stb_image_write, stb_rect_pack): run ./tools/setup.sh --window (Debian package libstb-dev)")
+endif()
+add_executable(art_atlas ${CMAKE_SOURCE_DIR}/tools/art_atlas.cpp)
+target_include_directories(art_atlas PRIVATE ${CMAKE_SOURCE_DIR})
+target_include_directories(art_atlas SYSTEM PRIVATE ${TAVERNOLA_STB_INCLUDE}/..)
 
 find_program(TAVERNOLA_RSVG rsvg-convert)
 if(NOT TAVERNOLA_RSVG)
@@ -60,8 +72,18 @@ foreach(line ${size_lines})
   set(ART_SIZE_${name} --width=${w} --height=${h})
 endforeach()
 set(ASSET_OUTPUTS)
+set(ART_PNG_DIR ${CMAKE_BINARY_DIR}/art-png)
+set(ART_PNGS)
+set(ART_LIST "")
 foreach(table ${ASSET_TABLES})
   file(READ ${table} json)
+  get_filename_component(table_name ${table} NAME)
+  string(REGEX REPLACE "^assets\\.?(.*)\\.json$" "\\1" art_group "${table_name}")
+  if(art_group STREQUAL "" )
+    set(art_group main)
+  elseif(art_group STREQUAL "kitchen" OR art_group STREQUAL "layout")
+    set(art_group shift)
+  endif()
   foreach(kind textures clips)
     string(JSON count ERROR_VARIABLE missing LENGTH "${json}" ${kind})
     if(missing OR count EQUAL 0)
@@ -74,12 +96,15 @@ foreach(table ${ASSET_TABLES})
         string(JSON file GET "${json}" textures ${name})
         get_filename_component(stem ${file} NAME_WE)
         set(src ${CMAKE_SOURCE_DIR}/assets/art/${stem}.svg)
-        set(out ${TAVERNOLA_DATA_DIR}/${file})
+        set(out ${ART_PNG_DIR}/${stem}.png)
         add_custom_command(OUTPUT ${out}
-          COMMAND ${CMAKE_COMMAND} -E make_directory ${TAVERNOLA_DATA_DIR}/art
+          COMMAND ${CMAKE_COMMAND} -E make_directory ${ART_PNG_DIR}
           COMMAND ${TAVERNOLA_RSVG} --format=png ${ART_SIZE_${stem}} --output=${out} ${src}
           DEPENDS ${src} ${ART_PARTS} ${ART_SIZES}
           COMMENT "art ${stem}" VERBATIM)
+        list(APPEND ART_PNGS ${out})
+        string(APPEND ART_LIST "${art_group} ${file} ${out}\n")
+        continue()
       else()
         string(JSON file GET "${json}" clips ${name} file)
         string(JSON duration GET "${json}" clips ${name} duration)
@@ -111,6 +136,17 @@ foreach(table ${ASSET_TABLES})
   endforeach()
 endforeach()
 
+# The pictures packed into pages; the packer owns data/art.
+set(ART_LIST_FILE ${CMAKE_BINARY_DIR}/art-list.txt)
+file(WRITE ${ART_LIST_FILE}.new "${ART_LIST}")
+configure_file(${ART_LIST_FILE}.new ${ART_LIST_FILE} COPYONLY)
+set(ART_INDEX ${TAVERNOLA_DATA_DIR}/art/atlas.txt)
+add_custom_command(OUTPUT ${ART_INDEX}
+  COMMAND art_atlas ${ART_LIST_FILE} ${TAVERNOLA_DATA_DIR}
+  DEPENDS art_atlas ${ART_PNGS} ${ART_LIST_FILE}
+  COMMENT "art packed into atlas pages" VERBATIM)
+list(APPEND ASSET_OUTPUTS ${ART_INDEX})
+
 # The font, cut to the characters the game can show. pyftsubset keeps every character of the
 # text file it is given, so the file is simply all the content and every source the texts come
 # from; printable ASCII is always kept, so numbers, names and anything typed still draw.
@@ -138,10 +174,6 @@ endif()
 add_custom_target(assets ALL DEPENDS ${ASSET_OUTPUTS})
 
 if(TAVERNOLA_TESTS)
-  find_path(TAVERNOLA_STB_INCLUDE stb_image.h PATH_SUFFIXES stb)
-  if(NOT TAVERNOLA_STB_INCLUDE)
-    message(FATAL_ERROR "the asset tests need stb_image.h: run ./tools/setup.sh --window (Debian package libstb-dev)")
-  endif()
   add_executable(asset_build_tests ${CMAKE_SOURCE_DIR}/tests/assets/built_test.cpp)
   target_include_directories(asset_build_tests PRIVATE ${CMAKE_SOURCE_DIR})
   target_include_directories(asset_build_tests SYSTEM PRIVATE ${TAVERNOLA_STB_INCLUDE})
@@ -149,7 +181,7 @@ if(TAVERNOLA_TESTS)
   target_compile_definitions(asset_build_tests PRIVATE
     GAME_CONTENT_DIR="${CMAKE_SOURCE_DIR}/content"
     ASSET_SOURCE_DIR="${CMAKE_SOURCE_DIR}/assets"
-    ASSET_DATA_DIR="${TAVERNOLA_DATA_DIR}" ASSET_WAV_DIR="${CMAKE_BINARY_DIR}/sfx-wav")
+    ASSET_DATA_DIR="${TAVERNOLA_DATA_DIR}" ASSET_WAV_DIR="${CMAKE_BINARY_DIR}/sfx-wav" ASSET_PNG_DIR="${ART_PNG_DIR}")
   add_dependencies(asset_build_tests assets)
   tavernola_discover_tests(asset_build_tests)
 endif()

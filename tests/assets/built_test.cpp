@@ -1,5 +1,6 @@
 // The built data (-DTAVERNOLA_ASSETS=ON): every texture the content names is a real picture in
-// the shape of the quad or plane it is drawn on, and every clip is a sound of the content's
+// the shape of the quad or plane it is drawn on, found whole on its atlas page (or in a file of its
+// own) with edges that filter as a picture of its own, and every clip is a sound of the content's
 // length, peak-normalised as its recipe says and soft above 8 kHz, and its Ogg Vorbis copy plays
 // the same sound.
 #include <gtest/gtest.h>
@@ -9,7 +10,11 @@
 #include <complex>
 #include <cstdlib>
 #include <cstdint>
+#include <fstream>
+#include <map>
 #include <set>
+#include <sstream>
+#include <string>
 #include <vector>
 
 #define STB_IMAGE_IMPLEMENTATION
@@ -28,6 +33,8 @@ namespace {
 const fs::path kContent = GAME_CONTENT_DIR;
 const fs::path kAssets = ASSET_SOURCE_DIR;
 const fs::path kData = ASSET_DATA_DIR;
+// The pictures as rendered, before packing.
+const fs::path kPng = ASSET_PNG_DIR;
 // The synthesiser's samples of the clips the data holds as Ogg Vorbis.
 const fs::path kWav = ASSET_WAV_DIR;
 
@@ -137,7 +144,7 @@ TEST(BuiltArt, EveryTextureIsARealPictureInTheShapeItIsDrawnIn) {
     const Uses uses = findUses();
     for (const auto& [name, e] : contentEntries(kContent, "textures")) {
         int w = 0, h = 0, channels = 0;
-        const fs::path png = kData / e.file;
+        const fs::path png = kPng / (e.stem() + ".png");
         unsigned char* px = stbi_load(png.string().c_str(), &w, &h, &channels, 4);
         if (!px) {
             ADD_FAILURE() << name << ": cannot read " << png;
@@ -168,6 +175,102 @@ TEST(BuiltArt, EveryTextureIsARealPictureInTheShapeItIsDrawnIn) {
         std::ostringstream drawn;
         for (double a : u->second) drawn << " " << a;
         EXPECT_TRUE(fits) << name << ": " << w << "x" << h << " (" << aspect << ") fits none of the shapes it is drawn on:" << drawn.str();
+    }
+}
+
+struct Rgba {
+    int w = 0, h = 0;
+    std::vector<unsigned char> px;
+    const unsigned char* at(int x, int y) const { return &px[(std::size_t(y) * std::size_t(w) + std::size_t(x)) * 4]; }
+};
+
+Rgba loadRgba(const fs::path& file) {
+    Rgba r;
+    int n = 0;
+    stbi_set_flip_vertically_on_load(0);
+    unsigned char* px = stbi_load(file.string().c_str(), &r.w, &r.h, &n, 4);
+    if (px) r.px.assign(px, px + std::size_t(r.w) * std::size_t(r.h) * 4);
+    stbi_image_free(px);
+    return r;
+}
+
+// Every smaller level of a page or picture is there, each half the size of the one above.
+void expectLevels(const fs::path& level0, int w, int h) {
+    for (int n = 1; w > 1 || h > 1; ++n) {
+        w = std::max(1, w / 2);
+        h = std::max(1, h / 2);
+        const fs::path f = level0.parent_path() / (level0.stem().string() + ".mip" + std::to_string(n) + ".png");
+        int lw = 0, lh = 0, c = 0;
+        EXPECT_TRUE(stbi_info(f.string().c_str(), &lw, &lh, &c) && lw == w && lh == h) << f << " should be " << w << "x" << h;
+    }
+}
+
+TEST(BuiltArt, EveryPictureIsWholeOnItsPageWithItsEdgeRepeatedAroundIt) {
+    std::ifstream index(kData / "art" / "atlas.txt");
+    ASSERT_TRUE(index) << "no atlas index in " << kData;
+    struct Place {
+        int page, x, y, w, h, opaque;
+    };
+    std::vector<Rgba> pages;
+    std::vector<std::string> pageFiles;
+    std::map<std::string, Place> places;
+    for (std::string line; std::getline(index, line);) {
+        std::istringstream in(line);
+        std::string first;
+        in >> first;
+        if (first == "page") {
+            std::string file;
+            int w = 0, h = 0;
+            in >> file >> w >> h;
+            pages.push_back(loadRgba(kData / file));
+            pageFiles.push_back(file);
+            EXPECT_EQ(pages.back().w, w) << file;
+            EXPECT_EQ(pages.back().h, h) << file;
+            EXPECT_LE(std::max(w, h), 2048) << file;
+            expectLevels(kData / file, w, h);
+        } else {
+            Place p{};
+            ASSERT_TRUE(in >> p.page >> p.x >> p.y >> p.w >> p.h >> p.opaque) << line;
+            ASSERT_LT(p.page, int(pages.size())) << line;
+            places[first] = p;
+        }
+    }
+    constexpr int kPad = 2;  // the least border any filtering of the first levels reads
+    std::map<int, std::vector<Place>> onPage;
+    for (const auto& [name, e] : contentEntries(kContent, "textures")) {
+        const Rgba picture = loadRgba(kPng / (e.stem() + ".png"));
+        ASSERT_FALSE(picture.px.empty()) << name;
+        const auto found = places.find(e.file);
+        if (found == places.end()) {
+            // A picture of its own: as rendered, with its levels.
+            const Rgba own = loadRgba(kData / e.file);
+            EXPECT_TRUE(own.px == picture.px) << name << ": " << e.file << " is neither packed nor the rendered picture";
+            expectLevels(kData / e.file, own.w, own.h);
+            continue;
+        }
+        const Place& p = found->second;
+        const Rgba& page = pages[std::size_t(p.page)];
+        ASSERT_EQ(p.w, picture.w) << name;
+        ASSERT_EQ(p.h, picture.h) << name;
+        ASSERT_TRUE(p.x >= kPad && p.y >= kPad && p.x + p.w + kPad <= page.w && p.y + p.h + kPad <= page.h) << name << " at the page's edge";
+        bool same = true, edged = true, opaque = true;
+        for (int y = -kPad; y < p.h + kPad; ++y)
+            for (int x = -kPad; x < p.w + kPad; ++x) {
+                const unsigned char* want = picture.at(std::clamp(x, 0, p.w - 1), std::clamp(y, 0, p.h - 1));
+                const bool inside = x >= 0 && y >= 0 && x < p.w && y < p.h;
+                const bool equal = std::equal(want, want + 4, page.at(p.x + x, p.y + y));
+                (inside ? same : edged) = (inside ? same : edged) && equal;
+                if (inside) opaque = opaque && want[3] == 255;
+            }
+        EXPECT_TRUE(same) << name << ": not the rendered picture on " << pageFiles[std::size_t(p.page)];
+        EXPECT_TRUE(edged) << name << ": its border on " << pageFiles[std::size_t(p.page)] << " does not repeat its edge";
+        EXPECT_EQ(p.opaque != 0, opaque) << name << ": marked " << (p.opaque ? "opaque" : "transparent");
+        // Borders included, no two pictures share a pixel.
+        for (const Place& q : onPage[p.page])
+            EXPECT_TRUE(p.x + p.w + kPad <= q.x - kPad || q.x + q.w + kPad <= p.x - kPad || p.y + p.h + kPad <= q.y - kPad ||
+                        q.y + q.h + kPad <= p.y - kPad)
+                << name << " overlaps another picture on " << pageFiles[std::size_t(p.page)];
+        onPage[p.page].push_back(p);
     }
 }
 
