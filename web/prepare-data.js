@@ -3,6 +3,8 @@
 // Pictures are re-encoded with a 256-colour palette by pngquant where it is installed and the
 // result still looks the same (its quality floor), else copied; 16-bit sounds become 8-bit
 // (phone speakers and the synthesised effects lose nothing audible; the player reads both);
+// pictures' smaller levels built with the data (NAME.mipN.png) stay out, the renderer averages
+// them itself when a level's file is missing, which costs less than downloading them;
 // everything else is copied. Files keep their names, so the content's references still hold.
 "use strict";
 const fs = require("fs");
@@ -57,6 +59,7 @@ function prepare(src, dst) {
         walk(r);
         continue;
       }
+      if (/\.mip[0-9]+\.png$/.test(entry.name)) continue;
       if (quantise && entry.name.endsWith(".png")) {
         // 99: the quality floor could not be met, so the picture stays as it was.
         const q = spawnSync("pngquant", ["--quality=70-95", "--speed", "3", "--strip", "--force", "--output", to, "--", from]);

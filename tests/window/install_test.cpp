@@ -53,7 +53,7 @@ TEST(Install, InstalledGameFindsItsDataAndKeepsItsSaveInTheUsersFolder) {
     const std::string prefix = dir + "/prefix", log = dir + "/log.txt";
     ASSERT_EQ(run({CMAKE_COMMAND, "--install", BUILD_DIR, "--prefix", prefix}, {}, log, dir), 0) << testing_support::readFile(log);
     for (const char* f : {"bin/tavernola", "share/tavernola/content/settings.json", "share/tavernola/content/screens/Game-qv.json",
-                          "share/tavernola/art/plate.png", "share/tavernola/sfx/shift-win.ogg",
+                          "share/tavernola/art/atlas.txt", "share/tavernola/sfx/shift-win.ogg",
                           "share/tavernola/fonts/Comfortaa-Bold.ttf", "share/applications/org.tavernola.Tavernola.desktop",
                           "share/icons/hicolor/256x256/apps/org.tavernola.Tavernola.png",
                           "share/icons/hicolor/scalable/apps/org.tavernola.Tavernola.svg", "share/tavernola/icon.png",
