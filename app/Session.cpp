@@ -126,6 +126,8 @@ Session::Session(const Options& options, const RegisterTypes& registerTypes, std
 Session::~Session() = default;
 
 void Session::frame() {
+    // A write between frames (a test, the settings screen's last frame) is heard in this one.
+    followSoundSettings();
     engine_->step();
     const long long f = engine_->time().frame - 1;
     for (const std::string& n : platform_->takeNotes()) engine_->log().write(f, n);

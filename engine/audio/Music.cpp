@@ -26,7 +26,7 @@ void Music::advance(double unscaledSeconds, bool hold, double volume, std::vecto
         t.at = std::fmod(t.at + dt, t.clip->duration);
         t.gain = std::clamp(t.gain + (t.leaving ? -step : step), 0.0, 1.0);
     }
-    tracks_.erase(std::remove_if(tracks_.begin(), tracks_.end(), [](const Track& t) { return t.leaving && t.gain <= 0; }),
+    tracks_.erase(std::remove_if(tracks_.begin(), tracks_.end(), [](const Track& t) { return t.leaving && t.gain <= 1e-9; }),
                   tracks_.end());
     if (!(volume > 0)) return;
     for (const Track& t : tracks_)

@@ -15,7 +15,7 @@ void advanceAudio(Scene& scene, double unscaledSeconds, std::vector<Voice>& out,
         a->playedFor += unscaledSeconds;
         if (a->fadeSpeed != 0) a->fade = std::clamp(a->fade + a->fadeSpeed * unscaledSeconds, 0.0, 1.0);
         const bool over = !a->clip || a->clip->duration <= 0 || (!a->loop && a->playedFor >= a->clip->duration);
-        if (over || (a->fadeSpeed < 0 && a->fade <= 0)) {
+        if (over || (a->fadeSpeed < 0 && a->fade <= 1e-9)) {
             a->playing = false;
             continue;
         }
