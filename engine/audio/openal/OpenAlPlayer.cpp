@@ -225,7 +225,11 @@ void OpenAlPlayer::update(const std::vector<VoiceState>& voices, double master) 
             alSourcei(s.id, AL_LOOPING, v.loop ? AL_TRUE : AL_FALSE);
             if (buf) {
                 // A tune met again after a while silent (volume 0) goes on where the engine has it.
-                if (v.loop && v.at > 0) alSourcef(s.id, AL_SEC_OFFSET, ALfloat(v.at));
+                if (v.loop && v.at > 0) {
+                    alSourcef(s.id, AL_SEC_OFFSET, ALfloat(v.at));
+                    // An offset the buffer is too short for leaves it at the start; no error lingers.
+                    alGetError();
+                }
                 alSourcePlay(s.id);
                 if (v.held) alSourcePause(s.id);
                 if (onStart) onStart(v.file);
