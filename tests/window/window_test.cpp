@@ -175,6 +175,12 @@ const Shot kShots[] = {
                                    "careerGoalBallance=0", "--pref", "careerLevelID=3", "--pref", "careerPrize=150"}), "", 30},
     {"career-complete", shiftWith({"--pref-text", "gameMode=CAREER", "--pref", "careerAvailableTime=60", "--pref",
                                    "careerGoalBallance=0", "--pref", "careerLevelID=24", "--pref", "careerPrize=150"}), "", 30},
+    // A career level won with relaxed patience: its stars carry the mark, here and on the map.
+    {"shift-won-relaxed", shiftWith({"--pref-text", "gameMode=CAREER", "--pref", "careerAvailableTime=60", "--pref",
+                                     "careerGoalBallance=0", "--pref", "careerLevelID=3", "--pref", "careerPrize=150", "--pref",
+                                     "relaxedPatience=1"}), "", 30},
+    {"career-map-relaxed", {"--screen", "LevelSelection-qv", "--dt", "0.02", "--pref", "userLevelAdvance=3", "--pref",
+                            "bestStars_1=3", "--pref", "bestStars_2=2", "--pref", "relaxedStars_2=1"}, "", 90},
     // Won levels with their best stars, the open one, locked ones with padlocks, the page dots.
     {"career-map-stars", {"--screen", "LevelSelection-qv", "--dt", "0.02", "--pref", "userLevelAdvance=3", "--pref",
                           "bestStars_1=3", "--pref", "bestStars_2=1", "--pref", "bestStars_3=2"}, "", 90},
