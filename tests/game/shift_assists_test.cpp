@@ -108,6 +108,17 @@ TEST(TapToSend, ATapWithNowhereToGoShakesAndChangesNothing) {
     EXPECT_EQ(m.linesWith("Order is not correct."), 0);
 }
 
+TEST(TapToSend, ATapOnTheEmptyPlateShakesIt) {
+    Menu m(shift("40 down @ServingPlate\n42 up @ServingPlate\n"));
+    m.step(42);
+    const eng::Vec3 rest = m.object("ServingPlate").position();
+    m.step(4);
+    EXPECT_NE(m.object("ServingPlate").position().x, rest.x);
+    m.step(30);
+    EXPECT_EQ(m.object("ServingPlate").position().x, rest.x);
+    EXPECT_EQ(m.linesWith("Back to where we belong"), 0);
+}
+
 // Two seated customers waiting for the same stack: a tap on the plate serves the one with less
 // patience left, whichever of them the kitchen finds first.
 TEST(TapToSend, ThePlateGoesToTheMostImpatientOfThoseWhoWantIt) {
