@@ -38,6 +38,7 @@ void PlateController::fields(eng::FieldList<PlateController>& f) {
 void PlateController::awake() {
     canDeliverOrder = true;
     initialPosition = gameObject().position();
+    if (const eng::Anchor* a = gameObject().anchor()) homeLaidOut = a->place();
     trashbin = engine().scene().findWithTag(tag::trashbin);
 }
 
@@ -116,6 +117,13 @@ void PlateController::resetPosition() {
         clearQueue(engine().scene());
     }
     log("Back to where we belong");
+    // Home is where the layout has put the plate's place since (a turned or resized screen).
+    if (const eng::Anchor* a = gameObject().anchor()) {
+        const eng::Vec2 now = a->place();
+        initialPosition.x += now.x - homeLaidOut.x;
+        initialPosition.y += now.y - homeLaidOut.y;
+        homeLaidOut = now;
+    }
     gameObject().setPosition(initialPosition);
     kitchen::setAlpha(&gameObject(), 1.0);
     canDeliverOrder = false;

@@ -16,6 +16,7 @@ public:
     inline static bool canDeliverOrder = false;
     // Where the plate rests and returns to.
     eng::Vec3 initialPosition;
+    eng::Vec2 homeLaidOut;  // the layout's place of the plate when initialPosition was taken
     // The trash bin.
     eng::GameObject* trashbin = nullptr;
     // Played when the plate is emptied into the bin.
