@@ -54,7 +54,9 @@ void PlateController::manageDeliveryDrag() {
     if (hitInfo.object->tag() == tag::serverPlate && hitInfo.object->name() == gameObject().name() &&
         !IngredientsController::itemIsInHand) {
         pressedAt = input().pointer;
-        startRoutine(createDeliveryPackage());
+        // An empty plate goes nowhere; with "Tap to send" a tap on it says so.
+        if (MainGameController::deliveryQueueItems <= 0 && kitchen::tapToSend(engine())) startRoutine(shakeIfTapped());
+        else startRoutine(createDeliveryPackage());
     }
 }
 
@@ -95,6 +97,11 @@ eng::Routine PlateController::createDeliveryPackage() {
         handOver(*chosen);
         co_await eng::nextFrame();
     }
+}
+
+eng::Routine PlateController::shakeIfTapped() {
+    while (!input().released()) co_await eng::nextFrame();
+    if (kitchen::sentByTap(engine(), pressedAt)) startRoutine(kitchen::shake(&gameObject(), 0.2));
 }
 
 void PlateController::handOver(CustomerController& chosen) {

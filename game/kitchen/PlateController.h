@@ -42,6 +42,8 @@ private:
     eng::Routine createDeliveryPackage();
     // Hands the stack to `chosen`, empties the plate and brings it back.
     void handOver(CustomerController& chosen);
+    // Waits for the release of a press on the empty plate; a tap shakes it.
+    eng::Routine shakeIfTapped();
     void resetPosition();
     eng::Routine reactivate();
     void playSfx(const eng::AudioClip* _sfx);
