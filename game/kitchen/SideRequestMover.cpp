@@ -3,6 +3,7 @@
 #include "engine/Engine.h"
 #include "game/common/Vocabulary.h"
 #include "game/kitchen/CoffeeMakerController.h"
+#include "game/kitchen/DropPuffs.h"
 #include "game/kitchen/Machine.h"
 #include "game/kitchen/IngredientsController.h"
 #include "game/kitchen/KitchenInput.h"
@@ -79,6 +80,8 @@ void SideRequestMover::followInputPosition() {
 void SideRequestMover::checkCorrectPlacement() {
     if (CustomerController* receiver = closeCustomer(engine().scene().findAllWithTag(tag::customer)))
         receiver->receiveSideRequest(sideReqID);
+    else
+        puffDroppedItem(engine().scene(), gameObject().position(), false);
     engine().scene().destroy(&gameObject());
 }
 
@@ -91,6 +94,7 @@ void SideRequestMover::checkCorrectPlacementOnProcessor() {
         return;
     }
     if (!machine->isEmpty) {
+        puffDroppedItem(engine().scene(), gameObject().position(), false);
         engine().scene().destroy(&gameObject());
         kitchen::setColor(processorMachine, kitchen::kTargetFar);
         return;
@@ -102,6 +106,7 @@ void SideRequestMover::checkCorrectPlacementOnProcessor() {
         gameObject().setLocalScale(gameObject().localScale() / 1.5);
         startRoutine(processRawSideReq());
     } else {
+        puffDroppedItem(engine().scene(), gameObject().position(), false);
         engine().scene().destroy(&gameObject());
     }
     isFinished = true;
