@@ -7,6 +7,7 @@
 #include "game/kitchen/FirstShiftHand.h"
 #include "game/kitchen/GrillController.h"
 #include "game/kitchen/IngredientsController.h"
+#include "game/kitchen/MachineLooks.h"
 #include "game/kitchen/OrderLooks.h"
 #include "game/kitchen/PlateController.h"
 #include "game/kitchen/ProductMover.h"
@@ -31,6 +32,7 @@ void registerKitchen(eng::Registry& registry) {
     registry.add<OrderLooks>("OrderLooks");
     registry.add<DropPuffs>("DropPuffs");
     registry.add<PuffFade>("PuffFade");
+    registry.add<MachineLooks>("MachineLooks");
 
     // Shared kitchen flags and timers, with the values a fresh program starts from.
     registry.addShared("IngredientsController.itemIsInHand", IngredientsController::itemIsInHand, false);

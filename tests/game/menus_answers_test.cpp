@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -172,26 +173,39 @@ TEST(MenuAnswers, AHeldButtonIsDrawnSquashedAndPlaysAsWithoutTheSquash) {
                 if (f != "Common.buttons.json") kept.push_back(f);
             screen["include"] = kept;
         });
-        Menu squashed(Start().on(c.screen).input(s).pref("PlayerMoney", 5000).pref("firstShiftTaught", 1));
-        Menu without(Start().on(c.screen).input(s).pref("PlayerMoney", 5000).pref("firstShiftTaught", 1).from(plain));
-        for (int f = 0; f < 40; ++f) {
-            const long long frame = squashed.frame();
-            squashed.step();
-            without.step();
-            if (squashed.screen() != c.screen) break;
-            eng::GameObject& b = squashed.object(c.button);
-            ASSERT_EQ(b.localScale(), without.object(c.button).localScale()) << "frame " << frame;
-            eng::DrawList list;
-            eng::buildDrawList(squashed.engine().scene(), {1280, 720}, list);
-            const eng::DrawItem* item = nullptr;
-            for (const eng::DrawItem& d : list.items)
-                if (d.objectId == b.id() && d.kind == eng::DrawItem::MeshItem) item = &d;
-            ASSERT_NE(item, nullptr);
-            const bool held = frame >= 5 && frame < 12;
-            EXPECT_NEAR(item->model.m[0][0] / b.worldMatrix().m[0][0], held ? 0.92 : 1.0, 1e-9) << "frame " << frame;
-            EXPECT_NEAR(item->model.m[1][1] / b.worldMatrix().m[1][1], held ? 0.92 : 1.0, 1e-9) << "frame " << frame;
+        // One session at a time (the shift's shared state belongs to the session that runs): the
+        // button's true scale in each frame, with the squash and then without.
+        const auto scales = [&](Menu& m, const std::function<void(long long, eng::GameObject&)>& look) {
+            std::vector<eng::Vec3> out;
+            for (int f = 0; f < 40; ++f) {
+                const long long frame = m.frame();
+                m.step();
+                if (m.screen() != c.screen) break;
+                out.push_back(m.object(c.button).localScale());
+                if (look) look(frame, m.object(c.button));
+            }
+            return out;
+        };
+        std::vector<eng::Vec3> seen;
+        std::vector<std::string> logged;
+        {
+            Menu squashed(Start().on(c.screen).input(s).pref("PlayerMoney", 5000).pref("firstShiftTaught", 1));
+            seen = scales(squashed, [&](long long frame, eng::GameObject& b) {
+                eng::DrawList list;
+                eng::buildDrawList(squashed.engine().scene(), {1280, 720}, list);
+                const eng::DrawItem* item = nullptr;
+                for (const eng::DrawItem& d : list.items)
+                    if (d.objectId == b.id() && d.kind == eng::DrawItem::MeshItem) item = &d;
+                ASSERT_NE(item, nullptr);
+                const bool held = frame >= 5 && frame < 12;
+                EXPECT_NEAR(item->model.m[0][0] / b.worldMatrix().m[0][0], held ? 0.92 : 1.0, 1e-9) << "frame " << frame;
+                EXPECT_NEAR(item->model.m[1][1] / b.worldMatrix().m[1][1], held ? 0.92 : 1.0, 1e-9) << "frame " << frame;
+            });
+            logged = logTexts(squashed);
         }
-        EXPECT_EQ(logTexts(squashed), logTexts(without));
+        Menu without(Start().on(c.screen).input(s).pref("PlayerMoney", 5000).pref("firstShiftTaught", 1).from(plain));
+        EXPECT_EQ(seen, scales(without, nullptr));
+        EXPECT_EQ(logged, logTexts(without));
         std::error_code ec;
         std::filesystem::remove_all(plain, ec);
     }

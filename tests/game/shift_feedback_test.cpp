@@ -88,9 +88,7 @@ TEST(ShiftFeedback, ItemsADropDestroysPuffWhereTheyWentAndRawOnesSayGrillItFirst
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         Menu m(shift(c.script));
-        Menu plain(shift(c.script, without));
-        while (m.frame() < c.releasedAt) m.step(), plain.step();
-        m.step(), plain.step();
+        while (m.frame() <= c.releasedAt) m.step();
         const auto puffs = named(m, "DropPuff(Clone)");
         ASSERT_EQ(puffs.size(), c.puffs ? 1u : 0u);
         EXPECT_EQ(m.playing("DropPuffs"), c.puffs);
@@ -102,13 +100,95 @@ TEST(ShiftFeedback, ItemsADropDestroysPuffWhereTheyWentAndRawOnesSayGrillItFirst
             EXPECT_NEAR(puffs[0]->position().y, at.y, 1.0);
         }
         // The puff fades and goes; the line stays 1.5 s and goes.
-        for (int f = 0; f < 30; ++f) m.step(), plain.step();
+        m.step(30);
         EXPECT_TRUE(named(m, "DropPuff(Clone)").empty());
         EXPECT_EQ(noteLine(m), c.line);
-        for (int f = 0; f < 50; ++f) m.step(), plain.step();
+        m.step(50);
         EXPECT_EQ(noteLine(m), "");
-        EXPECT_EQ(logTexts(m), logTexts(plain));
+        // One session at a time: the kitchen's shared flags belong to the session that runs.
+        const auto seen = logTexts(m);
+        const long long frames = m.frame();
+        m.session.reset();
+        Menu plain(shift(c.script, without));
+        plain.step(static_cast<int>(frames));
+        EXPECT_EQ(seen, logTexts(plain));
     }
+    std::error_code ec;
+    std::filesystem::remove_all(without, ec);
+}
+
+namespace {
+
+// The ring's dots around a machine: how many are shown, and how many of them are lit in `on`.
+struct Ring {
+    int shown = 0, lit = 0;
+};
+Ring ring(Menu& m, const std::string& looks, const eng::Color& on) {
+    Ring r;
+    for (eng::GameObject* d : m.object(looks).children()) {
+        if (d->name() != "CookDot(Clone)" || !d->activeInHierarchy()) continue;
+        ++r.shown;
+        r.lit += d->renderer()->material.color == on;
+    }
+    return r;
+}
+
+}  // namespace
+
+// The grill's ring fills while the patty cooks (it browns meanwhile), then drains through the
+// keep-warm time, tomato in its last quarter; the coffee maker's ring fills while it brews. The
+// same script without the looks logs the same lines, "Time to OverBurn" included.
+TEST(ShiftFeedback, TheGrillAndTheCoffeeMakerShowHowFarAlongTheyAre) {
+    const eng::Color cheese{0.949, 0.694, 0.204, 1}, lettuce{0.482, 0.753, 0.263, 1}, tomato{0.91, 0.365, 0.29, 1};
+    const std::string script = "20 drag @Dispenser-Patty @Grill 8\n40 drag @Dispenser-Coffee @CoffeeMaker 8\n";
+    const std::string without = kitchen_test::editedContent("screens/Game-qv.json", [](kitchen_test::Json& screen) {
+        kitchen_test::Json kept = kitchen_test::Json::array();
+        for (const auto& f : screen["include"])
+            if (f != "Game-qv.cooking.json") kept.push_back(f);
+        screen["include"] = kept;
+    });
+    Menu m(shift(script));
+    // At 50 frames a second: cooking 3 s (150 frames) from frame 29, keeping warm 5 s from frame
+    // 179, brewing 5 s from frame 49. A dot is lit while any of its slice is.
+    struct At {
+        long long frame;
+        Ring grill;
+        eng::Color grillOn;
+        Ring coffee;
+        bool browning;
+    };
+    const At checks[] = {
+        {25, {0, 0}, cheese, {0, 0}, false},      // nothing in the machines yet
+        {104, {14, 8}, cheese, {10, 3}, true},    // half cooked, a fifth brewed
+        {190, {14, 14}, lettuce, {10, 6}, false}, // cooked: full, keeping warm
+        {300, {14, 8}, lettuce, {0, 0}, false},   // half the keep time left; the coffee is brewed
+        {400, {14, 2}, tomato, {0, 0}, false},    // its last quarter
+        {500, {0, 0}, cheese, {0, 0}, false},     // burnt
+    };
+    for (const At& at : checks) {
+        while (m.frame() <= at.frame) m.step();
+        SCOPED_TRACE("frame " + std::to_string(at.frame));
+        const Ring g = ring(m, "GrillLooks", at.grillOn), c = ring(m, "CoffeeLooks", cheese);
+        EXPECT_EQ(g.shown, at.grill.shown);
+        EXPECT_EQ(g.lit, at.grill.lit);
+        EXPECT_EQ(c.shown, at.coffee.shown);
+        EXPECT_EQ(c.lit, at.coffee.lit);
+        const auto brownings = named(m, "GrillBrowning");
+        ASSERT_EQ(brownings.size(), 1u);
+        eng::GameObject& brown = *brownings[0];
+        EXPECT_EQ(brown.activeInHierarchy(), at.browning);
+        if (at.browning) {
+            EXPECT_GT(brown.renderer()->material.color.a, 0.1);
+            EXPECT_LT(brown.renderer()->material.color.a, 0.9);
+        }
+    }
+    // One session at a time: the kitchen's shared flags belong to the session that runs.
+    const auto seen = logTexts(m);
+    const long long frames = m.frame();
+    m.session.reset();
+    Menu plain(shift(script, without));
+    plain.step(static_cast<int>(frames));
+    EXPECT_EQ(seen, logTexts(plain));
     std::error_code ec;
     std::filesystem::remove_all(without, ec);
 }
