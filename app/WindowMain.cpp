@@ -63,14 +63,23 @@ int runWindow(const Options& options, const RegisterTypes& registerTypes) {
         // Long play sessions keep no log in memory; the file or stdout has it.
         engine.log().keep(false);
         engine.log().echoTo(echo);
-        if (engine.prefs().getInt(kFullScreenKey, 0) != 0) platform.toggleFullScreen();
+        bool storedFull = engine.prefs().getInt(kFullScreenKey, 0) != 0;
+        if (storedFull) platform.setFullScreen(true);
         for (long long i = 0; (o.frames < 0 || i < o.frames) && !platform.quitRequested(); ++i) {
             // A game that sets no rate of its own still gets a paced window.
             platform.setTargetFrameRate(engine.time().targetFrameRate > 0 ? engine.time().targetFrameRate : 60);
             s.frame();
-            // F11 is the window's own; the store remembers where the player left it.
-            if (platform.fullScreen() != (engine.prefs().getInt(kFullScreenKey, 0) != 0))
-                engine.prefs().setInt(kFullScreenKey, platform.fullScreen() ? 1 : 0);
+            // The settings screen writes the store and the window follows at once; F11 is the
+            // window's own, and the store remembers where the player left it. A window that could
+            // not fill the screen writes back what it is.
+            const bool wanted = engine.prefs().getInt(kFullScreenKey, 0) != 0;
+            if (wanted != storedFull) {
+                platform.setFullScreen(wanted);
+                storedFull = wanted;
+            } else if (platform.fullScreen() != storedFull) {
+                storedFull = platform.fullScreen();
+                engine.prefs().setInt(kFullScreenKey, storedFull ? 1 : 0);
+            }
         }
         // A change the store could not save is not lost without a word: one last try, and when
         // that fails too the run ends saying so, with a failing status.

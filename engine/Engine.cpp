@@ -54,6 +54,7 @@ bool Engine::openUrl(const std::string& url) {
 
 bool Engine::canQuit() const { return platform_.canQuit(); }
 void Engine::quit() { platform_.quit(); }
+bool Engine::hasFullScreen() const { return platform_.hasFullScreen(); }
 void Engine::keepScreenOn(bool on) { platform_.keepScreenOn(on); }
 
 void Engine::setInputScript(InputScript script) { script_ = std::make_unique<InputScript>(std::move(script)); }

@@ -81,6 +81,7 @@ public:
     const std::vector<std::string>& openedUrls() const { return openedUrls_; }
     bool canQuit() const override;
     void quit() override;
+    bool hasFullScreen() const override;
     void keepScreenOn(bool on) override;
     // The outside services; the local ones unless the backend put its own in place
     // (Platform::provideServices).

@@ -63,6 +63,13 @@ public:
     virtual bool canQuit() const { return true; }
     // Asks the application to end after this frame.
     virtual void quit() {}
+    // Whether the game can fill the screen and come back (a desktop window can; headless and a
+    // browser page, whose full screen is the browser's own, cannot).
+    virtual bool hasFullScreen() const { return false; }
+    // Whether the game fills the screen now.
+    virtual bool isFullScreen() const { return false; }
+    // Fills the screen or comes back to the window; ignored where hasFullScreen() is false.
+    virtual void setFullScreen(bool) {}
     // Whether quit() was asked, or the user closed the window: the loop stops calling step().
     virtual bool quitRequested() const { return false; }
     // Keeps the display from dimming while the game runs (phones); headless ignores it.

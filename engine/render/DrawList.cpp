@@ -29,8 +29,8 @@ View viewOf(const Scene& scene, Vec2 screen) {
 View viewOf(const GameObject& camera, Vec2 screen) {
     View v;
     const GameObject* cam = camera.camera() ? &camera : nullptr;
-    const double size = cam ? cam->camera()->size : 5.0;
-    const double width = cam ? cam->camera()->width : 0.0;
+    const double size = cam ? cam->camera()->sizeFor(screen) : 5.0;
+    const double width = cam ? cam->camera()->widthFor(screen) : 0.0;
     if (cam) v.center = cam->position();
     const double aspect = screen.y > 0 && screen.x > 0 ? screen.x / screen.y : 1.0;
     // A screen too narrow for the play area's width shows more height instead.

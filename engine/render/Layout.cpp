@@ -31,24 +31,47 @@ double columnLength(const Mat4& m, int col) {
 }
 }  // namespace
 
-void layOut(GameObject& o, Vec2 centre, Vec2 half, Vec2 designHalf, double cssPerUnit) {
+void layOut(GameObject& o, Vec2 centre, Vec2 half, Vec2 designHalf, double cssPerUnit, bool upright) {
     Anchor& a = *o.anchor();
-    // Back to the 16:9 place (and size), keeping what the game changed since.
+    // Back to the place (and size) it was laid out for, keeping what the game changed since.
     Vec3 p = o.localPosition();
     Vec3 s = o.localScale();
-    const Vec3 designPos{(p.x - a.offset.x) / a.along.x, (p.y - a.offset.y) / a.along.y, p.z};
-    const Vec3 designScale{s.x / a.factor.x, s.y / a.factor.y, s.z / std::max(a.factor.x, a.factor.y)};
+    Vec3 designPos{(p.x - a.offset.x) / a.along.x, (p.y - a.offset.y) / a.along.y, p.z};
+    Vec3 designScale{s.x / a.factor.x, s.y / a.factor.y, s.z / std::max(a.factor.x, a.factor.y)};
+    if (a.hasPortrait) {
+        if (!a.placed) {
+            a.landscape.position = {designPos.x, designPos.y};
+            a.landscape.scale = {designScale.x, designScale.y};
+            a.placed = true;
+        }
+        // Turned: from one arrangement's place to the other's, with the game's change carried
+        // over (a move as a move, a growth as a growth).
+        if (upright != a.upright) {
+            const Anchor::Placement& from = a.upright ? a.portrait : a.landscape;
+            const Anchor::Placement& to = upright ? a.portrait : a.landscape;
+            designPos.x += to.position.x - from.position.x;
+            designPos.y += to.position.y - from.position.y;
+            designScale.x = from.scale.x != 0 ? designScale.x / from.scale.x * to.scale.x : to.scale.x;
+            designScale.y = from.scale.y != 0 ? designScale.y / from.scale.y * to.scale.y : to.scale.y;
+            a.upright = upright;
+        }
+    }
+    const bool portrait = a.hasPortrait && a.upright;
+    const Anchor::Mode modeX = portrait ? a.portrait.x : a.x, modeY = portrait ? a.portrait.y : a.y;
+    const bool cover = portrait ? a.portrait.cover : a.cover;
+    const double minPx = portrait ? a.portrait.minPx : a.minPx, minTextPx = portrait ? a.portrait.minTextPx : a.minTextPx;
+    // Upright screens grow only what has an upright place: what is laid out side by side for
+    // 16:9 would grow into its neighbours there.
+    const bool mayGrow = portrait || half.x >= half.y;
 
-    Axis x = axisFor(a.x, centre.x, half.x, designHalf.x);
-    Axis y = axisFor(a.y, centre.y, half.y, designHalf.y);
-    if (a.cover) {
+    Axis x = axisFor(modeX, centre.x, half.x, designHalf.x);
+    Axis y = axisFor(modeY, centre.y, half.y, designHalf.y);
+    if (cover) {
         const double k = std::max(designHalf.x > 0 ? half.x / designHalf.x : 1, designHalf.y > 0 ? half.y / designHalf.y : 1);
         x = {k, centre.x * (1 - k), k};
         y = {k, centre.y * (1 - k), k};
     }
-    // Upright screens are not grown: what is laid out side by side for 16:9 would grow into its
-    // neighbours there; they show the whole 16:9 arrangement, smaller.
-    if (a.minPx > 0 && o.collider() && cssPerUnit > 0 && half.x >= half.y) {
+    if (minPx > 0 && o.collider() && cssPerUnit > 0 && mayGrow) {
         // The collider's world size at its 16:9 scale: the parent's world scale times its own.
         double px = 1, py = 1;
         if (o.parent()) {
@@ -57,7 +80,7 @@ void layOut(GameObject& o, Vec2 centre, Vec2 half, Vec2 designHalf, double cssPe
         }
         const double w = std::abs(o.collider()->size.x * designScale.x * px * x.factor) * cssPerUnit;
         const double h = std::abs(o.collider()->size.y * designScale.y * py * y.factor) * cssPerUnit;
-        const double grow = std::max({1.0, w > 0 ? a.minPx / w : 1.0, h > 0 ? a.minPx / h : 1.0});
+        const double grow = std::max({1.0, w > 0 ? minPx / w : 1.0, h > 0 ? minPx / h : 1.0});
         x.factor *= grow;
         y.factor *= grow;
         if (grow > 1) {
@@ -76,10 +99,10 @@ void layOut(GameObject& o, Vec2 centre, Vec2 half, Vec2 designHalf, double cssPe
             }
         }
     }
-    if (a.minTextPx > 0 && o.text() && cssPerUnit > 0 && half.x >= half.y) {
+    if (minTextPx > 0 && o.text() && cssPerUnit > 0 && mayGrow) {
         const double py = o.parent() ? columnLength(o.parent()->worldMatrix(), 1) : 1;
         const double h = std::abs(o.text()->size * designScale.y * py * y.factor) * cssPerUnit;
-        const double grow = h > 0 ? std::max(1.0, a.minTextPx / h) : 1.0;
+        const double grow = h > 0 ? std::max(1.0, minTextPx / h) : 1.0;
         x.factor *= grow;
         y.factor *= grow;
     }
@@ -93,7 +116,7 @@ void layOut(GameObject& o, Vec2 centre, Vec2 half, Vec2 designHalf, double cssPe
 bool Layout::apply(Scene& scene, Vec2 screen, double pixelRatio) {
     const GameObject* cam = scene.mainCamera();
     const Vec3 at = cam ? cam->position() : Vec3{0, 0, -10};
-    const double size = cam ? cam->camera()->size : 5, width = cam ? cam->camera()->width : 0;
+    const double size = cam ? cam->camera()->sizeFor(screen) : 5, width = cam ? cam->camera()->widthFor(screen) : 0;
     if (done_ && screen == screen_ && pixelRatio == ratio_ && at == cameraAt_ && size == cameraSize_ && width == cameraWidth_)
         return false;
     done_ = true;
@@ -105,9 +128,15 @@ bool Layout::apply(Scene& scene, Vec2 screen, double pixelRatio) {
     ++passes_;
     const View now = viewOf(scene, screen);
     const View design = viewOf(scene, {16, 9});
+    const View designUpright = viewOf(scene, {9, 16});
+    const bool upright = screen.y > screen.x;
     const double cssPerUnit = now.halfExtent.y > 0 && pixelRatio > 0 ? screen.y / (2 * now.halfExtent.y) / pixelRatio : 0;
-    for (GameObject* o : scene.objects())
-        if (o->anchor()) layOut(*o, {at.x, at.y}, now.halfExtent, design.halfExtent, cssPerUnit);
+    for (GameObject* o : scene.objects()) {
+        Anchor* a = o->anchor();
+        if (!a) continue;
+        const bool portrait = upright && a->hasPortrait;
+        layOut(*o, {at.x, at.y}, now.halfExtent, portrait ? designUpright.halfExtent : design.halfExtent, cssPerUnit, upright);
+    }
     return true;
 }
 

@@ -15,7 +15,14 @@
 // scale times max(rx, ry). minPx then grows the object evenly until its collider measures at
 // least that many CSS pixels (device pixels / pixel ratio) on both sides, and keeps it wholly in
 // the view (moved in from an edge it would cross); minTextPx grows a text until its characters
-// are that many CSS pixels tall. On a screen taller than wide nothing grows.
+// are that many CSS pixels tall.
+//
+// Upright screens: an object with a `portrait` placement (scene key "portrait") takes its position,
+// scale and anchor there, measured against the camera's upright view on a 9:16 screen (the camera
+// may have an upright size and width of its own); turned back, it returns to its landscape place,
+// and what the game changed (a move, a growth) goes along both ways. Objects without one keep
+// their landscape place and rules, and do not grow on an upright screen (what is laid out side by
+// side would grow into its neighbours).
 #pragma once
 
 #include "engine/core/Math.h"
@@ -44,8 +51,9 @@ private:
     long long passes_ = 0;
 };
 
-// Places one anchored object for a view of half size `half` around `centre`, whose 16:9 view has
-// half size `designHalf`, at `cssPerUnit` CSS pixels per world unit.
-void layOut(GameObject& o, Vec2 centre, Vec2 half, Vec2 designHalf, double cssPerUnit);
+// Places one anchored object for a view of half size `half` around `centre`, whose reference view
+// (16:9, or 9:16 for an upright placement) has half size `designHalf`, at `cssPerUnit` CSS pixels
+// per world unit; `upright` says the screen is taller than wide.
+void layOut(GameObject& o, Vec2 centre, Vec2 half, Vec2 designHalf, double cssPerUnit, bool upright);
 
 }  // namespace eng

@@ -67,9 +67,15 @@ struct AudioSource {
 // An orthographic camera looking toward +z; `size` is half the visible height in world units.
 // `width` is the play area's full width that must stay whole on any screen shape: a screen too
 // narrow for it shows more height instead (the view widens around the play area, never crops it).
+// `portrait`: on a screen taller than wide, the camera takes these instead (a screen may be laid
+// out twice, once for landscape and once upright; Layout.h).
 struct Camera {
     double size = 5;
     double width = 0;
+    bool hasPortrait = false;
+    double portraitSize = 5, portraitWidth = 0;
+    double sizeFor(Vec2 screen) const { return hasPortrait && screen.y > screen.x ? portraitSize : size; }
+    double widthFor(Vec2 screen) const { return hasPortrait && screen.y > screen.x ? portraitWidth : width; }
 };
 
 // Where an object goes when the screen's shape is not the 16:9 its screen was laid out for; the
@@ -87,6 +93,21 @@ struct Anchor {
     double minPx = 0;
     // `minTextPx`: its text's characters are at least this many CSS pixels tall (it grows evenly).
     double minTextPx = 0;
+
+    // The upright arrangement: on a screen taller than wide the object takes this local position
+    // and scale (x and y; z stays) and anchors to the camera's upright view (9:16 is its reference)
+    // by these rules. `landscape` is its place in the scene data, kept by the layout step.
+    struct Placement {
+        Vec2 position, scale{1, 1};
+        Mode x = Centre, y = Centre;
+        bool cover = false;
+        double minPx = 0, minTextPx = 0;
+    };
+    bool hasPortrait = false;
+    Placement portrait;
+    bool upright = false;     // the portrait placement is the one in use
+    bool placed = false;      // `landscape` holds the scene data's place
+    Placement landscape;
     // What the last layout did: position = along * laid-out-for-16:9 + offset, scale x factor.
     Vec2 along{1, 1};
     Vec2 offset;

@@ -20,7 +20,7 @@ std::string shownContentPath(const std::string& path) {
 
 namespace {
 const std::set<std::string> kObjectKeys = {"name",     "tag",  "active",   "position", "euler",  "scale",     "renderer",
-                                           "text",     "collider", "audio", "camera", "anchor", "components", "children"};
+                                           "text",     "collider", "audio", "camera", "anchor", "portrait", "components", "children"};
 }
 
 GameObject* ContentLoader::buildObject(Build& b, const Json& def, GameObject* parent, const std::string& parentPath,
@@ -133,26 +133,52 @@ GameObject* ContentLoader::buildObject(Build& b, const Json& def, GameObject* pa
         field(*a, "clip", as.clip);
         field(*a, "volume", as.volume);
     }
-    if (const Json* c = section("camera", {"size", "width"})) {
+    if (const Json* c = section("camera", {"size", "width", "portrait"})) {
         Camera& cam = o->addCamera();
         field(*c, "size", cam.size);
         if (!(cam.size > 0)) fail(path, "camera.size", "expected a size above 0");
         field(*c, "width", cam.width);
         if (!(cam.width >= 0) || cam.width > 1e6) fail(path, "camera.width", "expected a width of 0 or more");
+        if (c->contains("portrait")) {
+            const Json& up = (*c)["portrait"];
+            if (!up.is_object()) fail(path, "camera.portrait", "expected an object");
+            for (auto it = up.begin(); it != up.end(); ++it)
+                if (it.key() != "size" && it.key() != "width") fail(path, "camera.portrait." + it.key(), "unknown field");
+            cam.hasPortrait = true;
+            cam.portraitSize = cam.size;
+            cam.portraitWidth = cam.width;
+            auto number = [&](const char* key, double& target) {
+                if (!up.contains(key)) return;
+                try {
+                    readField(up[key], target, ctx);
+                } catch (const FieldError& e) {
+                    fail(path, std::string("camera.portrait.") + key, e.what());
+                }
+            };
+            number("size", cam.portraitSize);
+            if (!(cam.portraitSize > 0)) fail(path, "camera.portrait.size", "expected a size above 0");
+            number("width", cam.portraitWidth);
+            if (!(cam.portraitWidth >= 0) || cam.portraitWidth > 1e6) fail(path, "camera.portrait.width", "expected a width of 0 or more");
+        }
     }
-    if (const Json* a = section("anchor", {"x", "y", "cover", "minPx", "minTextPx"})) {
-        Anchor& an = o->addAnchor();
-        // A wrong type names the field as it stands in the file: anchor.<key>.
+    // An anchor's rules, from "anchor" or "portrait.anchor"; a wrong type names the field as it
+    // stands in the file (anchor.<key>, portrait.anchor.<key>).
+    auto readAnchor = [&](const Json& a, const std::string& at, Anchor::Mode& x, Anchor::Mode& y, bool& cover, double& minPx,
+                          double& minTextPx) {
+        if (!a.is_object()) fail(path, at, "expected an object");
+        static const std::set<std::string> allowed = {"x", "y", "cover", "minPx", "minTextPx"};
+        for (auto it = a.begin(); it != a.end(); ++it)
+            if (!allowed.count(it.key())) fail(path, at + "." + it.key(), "unknown field");
         auto anchorField = [&](const char* key, auto& target) {
-            if (!a->contains(key)) return;
+            if (!a.contains(key)) return;
             try {
-                readField((*a)[key], target, ctx);
+                readField(a[key], target, ctx);
             } catch (const FieldError& e) {
-                fail(path, std::string("anchor.") + key, e.what());
+                fail(path, at + "." + key, e.what());
             }
         };
         auto mode = [&](const char* key, const char* low, const char* high, Anchor::Mode& out) {
-            if (!a->contains(key)) return;
+            if (!a.contains(key)) return;
             std::string m;
             anchorField(key, m);
             if (m == "centre" || m == "center") out = Anchor::Centre;
@@ -160,15 +186,53 @@ GameObject* ContentLoader::buildObject(Build& b, const Json& def, GameObject* pa
             else if (m == high) out = Anchor::Max;
             else if (m == "spread") out = Anchor::Spread;
             else if (m == "stretch") out = Anchor::Stretch;
-            else fail(path, std::string("anchor.") + key, std::string("expected centre, ") + low + ", " + high + ", spread or stretch");
+            else fail(path, at + "." + key, std::string("expected centre, ") + low + ", " + high + ", spread or stretch");
         };
-        mode("x", "left", "right", an.x);
-        mode("y", "bottom", "top", an.y);
-        anchorField("cover", an.cover);
-        anchorField("minPx", an.minPx);
-        if (!(an.minPx >= 0) || an.minPx > 1000) fail(path, "anchor.minPx", "expected CSS pixels from 0 to 1000");
-        anchorField("minTextPx", an.minTextPx);
-        if (!(an.minTextPx >= 0) || an.minTextPx > 1000) fail(path, "anchor.minTextPx", "expected CSS pixels from 0 to 1000");
+        mode("x", "left", "right", x);
+        mode("y", "bottom", "top", y);
+        anchorField("cover", cover);
+        anchorField("minPx", minPx);
+        if (!(minPx >= 0) || minPx > 1000) fail(path, at + ".minPx", "expected CSS pixels from 0 to 1000");
+        anchorField("minTextPx", minTextPx);
+        if (!(minTextPx >= 0) || minTextPx > 1000) fail(path, at + ".minTextPx", "expected CSS pixels from 0 to 1000");
+    };
+    if (def.contains("anchor")) {
+        Anchor& an = o->addAnchor();
+        readAnchor(def["anchor"], "anchor", an.x, an.y, an.cover, an.minPx, an.minTextPx);
+    }
+    if (def.contains("portrait")) {
+        const Json& up = def["portrait"];
+        if (!up.is_object()) fail(path, "portrait", "expected an object");
+        for (auto it = up.begin(); it != up.end(); ++it)
+            if (it.key() != "position" && it.key() != "scale" && it.key() != "anchor") fail(path, "portrait." + it.key(), "unknown field");
+        Anchor& an = o->anchor() ? *o->anchor() : o->addAnchor();
+        Anchor::Placement& pl = an.portrait;
+        an.hasPortrait = true;
+        // What it does not say is as in landscape.
+        pl.position = {o->localPosition_.x, o->localPosition_.y};
+        pl.scale = {o->localScale_.x, o->localScale_.y};
+        pl.x = an.x;
+        pl.y = an.y;
+        pl.cover = an.cover;
+        pl.minPx = an.minPx;
+        pl.minTextPx = an.minTextPx;
+        auto pair = [&](const char* key, Vec2& out) {
+            if (!up.contains(key)) return;
+            const Json& v = up[key];
+            if (!v.is_array() || v.size() != 2) fail(path, std::string("portrait.") + key, "expected [x, y]");
+            try {
+                readField(v[0], out.x, ctx);
+                readField(v[1], out.y, ctx);
+            } catch (const FieldError& e) {
+                fail(path, std::string("portrait.") + key, e.what());
+            }
+        };
+        pair("position", pl.position);
+        pair("scale", pl.scale);
+        if (up.contains("anchor")) {
+            pl = Anchor::Placement{pl.position, pl.scale};
+            readAnchor(up["anchor"], "portrait.anchor", pl.x, pl.y, pl.cover, pl.minPx, pl.minTextPx);
+        }
     }
     if (def.contains("components")) {
         const Json& list = def["components"];

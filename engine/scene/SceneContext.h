@@ -78,6 +78,8 @@ public:
     virtual bool canQuit() const = 0;
     // Asks the application to end after this frame (ignored where it cannot).
     virtual void quit() = 0;
+    // Whether the platform can fill the screen and come back (a desktop window).
+    virtual bool hasFullScreen() const = 0;
     // Keeps the display from dimming while the game runs (phones).
     virtual void keepScreenOn(bool on) = 0;
 

@@ -22,8 +22,10 @@ eng::GameObject* buttonAt(const eng::Component& from, eng::Vec2 point) {
 
 bool isButtonName(const std::string& name) {
     for (const char* exact : {button::Button01, button::Button02, button::Button03, button::Button04, button::ArrowNext,
-                              button::ArrowPrev, button::PauseBtn, "BuyMoreCandy"})
+                              button::ArrowPrev, button::PauseBtn, "BuyMoreCandy", "SettingsBack", "ShowHowTo"})
         if (name == exact) return true;
+    for (const char* suffix : {"-Minus", "-Plus", "-Switch"})
+        if (endsWith(name, suffix)) return true;
     for (const char* prefix : {"Btn-", "End-", button::shopItemPrefix, button::coinPackPrefix})
         if (startsWith(name, prefix)) return true;
     if (startsWith(name, "Level-") && name.size() > 6 && name.find_first_not_of("0123456789", 6) == std::string::npos)

@@ -14,7 +14,8 @@ namespace game {
 
 // Whether an object of this name is a button: the menus' buttons, the map's levels and arrows,
 // shop items and coin packs, the pause and end-of-shift buttons, the sound button, the candy
-// button, and anything named "Btn-..." or "...Button".
+// button, the settings panel's buttons, minus and plus keys and switches, and anything named
+// "Btn-..." or "...Button".
 bool isButtonName(const std::string& name);
 
 class ButtonSquash : public eng::ComponentOf<ButtonSquash> {

@@ -33,11 +33,34 @@ inline constexpr const char* bestStarsPrefix = "bestStars_";
 // 1 once the first shift's teaching hand has been followed to the first payment; while it is not
 // 1 the next first shift shows the hand (a settings screen clears it to show the hand again).
 inline constexpr const char* firstShiftTaught = "firstShiftTaught";
+// The player's volumes, each a number from 0 (silent) to 1 (full, also when the key is missing):
+// a text holding a plain decimal ("0.5") or an integer 0 or 1. The music follows "MusicVolume",
+// every other sound "EffectsVolume", from the frame after a write (app::storedVolume reads them;
+// a text that is no decimal counts as 1, a number outside 0..1 is held to it). With "SoundMuted"
+// (1 = off, the M key and the sound button) they belong to the shell, not to the keys above.
+inline constexpr const char* MusicVolume = "MusicVolume";
+inline constexpr const char* EffectsVolume = "EffectsVolume";
+// 1 while the desktop window fills the screen (F11 and the settings screen write it; the window
+// follows the store at once).
+inline constexpr const char* FullScreen = "FullScreen";
+// The two assists of the settings screen, 1 = on; missing or anything else is off, and a store
+// without them plays the shift exactly as it always has.
+// "Tap to send": a tap on a dispenser, a cooked item, the plate or a drink sends it where a drag
+// would take it next.
+inline constexpr const char* tapToSend = "tapToSend";
+// "Relaxed patience": customers wait half as long again.
+inline constexpr const char* relaxedPatience = "relaxedPatience";
+// "relaxedStars_" + level: 1 when the best stars of that career level were earned with relaxed
+// patience (a mark beside them on the won panel and the career map); a win without it that
+// reaches those stars again takes the mark away.
+inline constexpr const char* relaxedStarsPrefix = "relaxedStars_";
 
 // "careerProduct_" followed by i in decimal.
 inline std::string careerProduct(int i) { return careerProductPrefix + std::to_string(i); }
 // "bestStars_" followed by the level in decimal.
 inline std::string bestStars(int level) { return bestStarsPrefix + std::to_string(level); }
+// "relaxedStars_" followed by the level in decimal.
+inline std::string relaxedStars(int level) { return relaxedStarsPrefix + std::to_string(level); }
 // "shopItem-" followed by n in decimal.
 inline std::string shopItem(int n) { return shopItemPrefix + std::to_string(n); }
 
@@ -90,6 +113,7 @@ inline constexpr const char* Game = "Game-qv";
 inline constexpr const char* LevelSelection = "LevelSelection-qv";
 inline constexpr const char* Shop = "Shop-qv";
 inline constexpr const char* BuyCoinPack = "BuyCoinPack-qv";
+inline constexpr const char* Settings = "Settings-qv";
 inline constexpr const char* MinMenu = "Min menu";
 // "C_Level" + level and "M_level" + level.
 inline constexpr const char* careerLevelPrefix = "C_Level";
@@ -118,6 +142,8 @@ inline constexpr const char* BtnMenu = "Btn-Menu";
 inline constexpr const char* EndRestart = "End-Restart";
 inline constexpr const char* EndNext = "End-Next";
 inline constexpr const char* EndMenu = "End-Menu";
+// The pause panel's way to the settings, over the paused shift.
+inline constexpr const char* BtnSettings = "Btn-Settings";
 }  // namespace button
 
 }  // namespace game

@@ -78,6 +78,8 @@ void IngredientsController::createIngredient() {
     if (!mover) return;
     mover->factoryID = factoryID;
     mover->needsProcess = false;
+    mover->pressedAt = input().pointer;
+    mover->dispenser = &gameObject();
     item->setLocalScale({0.17, 0.01, 0.135});
     playSfx(itemPick);
     startRoutine(reactivate());
@@ -97,6 +99,8 @@ void IngredientsController::createRawIngredient() {
     if (!mover) return;
     mover->factoryID = factoryID;
     mover->needsProcess = true;
+    mover->pressedAt = input().pointer;
+    mover->dispenser = &gameObject();
     mover->processorTag = processorTag;
     item->setLocalScale({0.17, 0.01, 0.135});
     playSfx(itemPick);

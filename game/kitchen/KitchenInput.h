@@ -1,5 +1,6 @@
 // Small helpers every kitchen component shares: the pick point of a drag, the carry point under
-// the pointer, and drop-target tints.
+// the pointer, drop-target tints, and what "Tap to send" needs: whether it is on, whether a press
+// and its release made a tap, and the shake of a thing a tap could send nowhere.
 #pragma once
 
 #include <optional>
@@ -7,6 +8,7 @@
 #include "engine/core/Assets.h"
 #include "engine/core/Input.h"
 #include "engine/core/Math.h"
+#include "engine/scene/Routine.h"
 
 namespace eng {
 class SceneContext;
@@ -29,6 +31,18 @@ eng::Vec3 carryPoint(const eng::SceneContext& engine);
 void setColor(eng::GameObject* obj, eng::Color c);
 // Keeps red, green and blue of the object's material colour and sets its alpha.
 void setAlpha(eng::GameObject* obj, double a);
+
+// Whether the settings' "Tap to send" is on (the store's "tapToSend" is 1).
+bool tapToSend(eng::SceneContext& engine);
+// How far, in screen pixels, the pointer may travel between a press and its release for them to
+// make a tap rather than a drag.
+inline constexpr double kTapSlop = 12;
+// With "Tap to send" on, whether the primary button let go where the pointer is now, after going
+// down at `pressedAt`, is a tap: no drag between them.
+bool sentByTap(eng::SceneContext& engine, eng::Vec2 pressedAt);
+// A few quick swings of `obj` that die away (real time, `seconds` long), back exactly
+// where it was: a tap could send it nowhere. Start it on a component that outlives the shake.
+eng::Routine shake(eng::GameObject* obj, double seconds = 0.28);
 
 // The drop-target tints: grey while a held thing is within reach, white otherwise.
 inline constexpr eng::Color kTargetNear{0.5, 0.5, 0.5, 1};

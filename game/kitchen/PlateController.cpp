@@ -51,8 +51,10 @@ void PlateController::manageDeliveryDrag() {
     if (!hitInfo) return;
     // The plate never takes the hand itself, so it can be picked in any frame the hand is free.
     if (hitInfo.object->tag() == tag::serverPlate && hitInfo.object->name() == gameObject().name() &&
-        !IngredientsController::itemIsInHand)
+        !IngredientsController::itemIsInHand) {
+        pressedAt = input().pointer;
         startRoutine(createDeliveryPackage());
+    }
 }
 
 eng::Routine PlateController::createDeliveryPackage() {
@@ -68,6 +70,17 @@ eng::Routine PlateController::createDeliveryPackage() {
             continue;
         }
         std::vector<eng::GameObject*> customers = scene.findAllWithTag(tag::customer);
+        if (kitchen::sentByTap(engine(), pressedAt)) {
+            // A tap sends the plate to whoever waits for its stack; with nobody, it shakes.
+            if (CustomerController* wanter = plateWanter(customers, MainGameController::deliveryQueueItemsContent)) {
+                handOver(*wanter);
+            } else {
+                resetPosition();
+                // Shorter than the plate's rest after a return, so it never shakes in the hand.
+                startRoutine(kitchen::shake(&gameObject(), 0.2));
+            }
+            co_return;
+        }
         if (customers.empty()) {
             resetPosition();
             co_return;
@@ -78,15 +91,19 @@ eng::Routine PlateController::createDeliveryPackage() {
             co_await eng::nextFrame();
             continue;
         }
-        auto& content = MainGameController::deliveryQueueItemsContent;
-        for (size_t j = 0; j < content.size(); ++j)
-            log("Delivery Items ID " + std::to_string(j) + " = " + std::to_string(content[j]));
-        // The customer checks the stack during the call; the queue is cleared right after.
-        chosen->receiveOrder(content);
-        clearQueue(scene);
-        resetPosition();
+        handOver(*chosen);
         co_await eng::nextFrame();
     }
+}
+
+void PlateController::handOver(CustomerController& chosen) {
+    auto& content = MainGameController::deliveryQueueItemsContent;
+    for (size_t j = 0; j < content.size(); ++j)
+        log("Delivery Items ID " + std::to_string(j) + " = " + std::to_string(content[j]));
+    // The customer checks the stack during the call; the queue is cleared right after.
+    chosen.receiveOrder(content);
+    clearQueue(engine().scene());
+    resetPosition();
 }
 
 void PlateController::resetPosition() {

@@ -8,6 +8,8 @@
 
 namespace game {
 
+class CustomerController;
+
 class PlateController : public eng::ComponentOf<PlateController> {
 public:
     // The plate can be carried; false for a short while after every return.
@@ -25,6 +27,9 @@ public:
     eng::Ray ray;
     // Last pointer point used while carrying.
     eng::Vec3 _Pos;
+    // Where the press that picked the plate went down (screen pixels): with "Tap to send" a
+    // release there sends the plate to the customer waiting for its stack.
+    eng::Vec2 pressedAt;
 
     void awake() override;
     void update() override;
@@ -34,6 +39,8 @@ public:
 private:
     void manageDeliveryDrag();
     eng::Routine createDeliveryPackage();
+    // Hands the stack to `chosen`, empties the plate and brings it back.
+    void handOver(CustomerController& chosen);
     void resetPosition();
     eng::Routine reactivate();
     void playSfx(const eng::AudioClip* _sfx);

@@ -66,10 +66,19 @@ void ProductMover::update() {
     if (in.buttonHeld && canGetDragged) followInputPosition();
     if (in.released() && !isFinished && !needsProcess) {
         canGetDragged = false;
+        // A tap drops the item where the drag would have: on the plate.
+        if (serverPlate && kitchen::sentByTap(engine(), pressedAt)) gameObject().setPosition(serverPlate->position());
         checkCorrectPlacement();
     }
     if (in.released() && !isFinished && needsProcess) {
         canGetDragged = false;
+        if (kitchen::sentByTap(engine(), pressedAt)) {
+            // On the grill when it is free; a busy grill takes nothing, and the dispenser says so.
+            auto* g = grill ? grill->getComponent<GrillController>() : nullptr;
+            if (g && g->isEmpty) gameObject().setPosition(grill->position());
+            else if (dispenser)
+                if (auto* d = dispenser->getComponent<IngredientsController>()) d->startRoutine(kitchen::shake(dispenser));
+        }
         checkCorrectPlacementOnProcessor();
     }
     // A full plate blocks picking up from the grill, burnt items included.
@@ -78,6 +87,10 @@ void ProductMover::update() {
             manageSecondDrag();
         else
             manageDiscard();
+    } else if (needsProcess && isProcessed && !isOverburned && !inHand() && kitchen::tapToSend(engine()) &&
+               pickedFromGrill(tag::ingredient)) {
+        // The plate is full: a tap on the cooked item can send it nowhere.
+        startRoutine(kitchen::shake(&gameObject()));
     }
     if (!processFlag || (isProcessed && target == serverPlate)) changeTargetsColor(target);
 }
@@ -153,6 +166,7 @@ bool ProductMover::pickedFromGrill(const char* wantedTag) {
 
 void ProductMover::manageSecondDrag() {
     if (!serverPlate || !pickedFromGrill(tag::ingredient)) return;
+    pressedAt = input().pointer;
     IngredientsController::itemIsInHand = true;
     target = serverPlate;
     startRoutine(followInputTimeIndependent());
@@ -160,6 +174,7 @@ void ProductMover::manageSecondDrag() {
 
 void ProductMover::manageDiscard() {
     if (!trashBin || !trashBin->getComponent<TrashBinController>() || !pickedFromGrill(tag::overburnedIngredient)) return;
+    pressedAt = input().pointer;
     IngredientsController::itemIsInHand = true;
     target = trashBin;
     startRoutine(discardIngredient());
@@ -205,6 +220,8 @@ eng::Routine ProductMover::followInputTimeIndependent() {
         tmpPos = kitchen::carryPoint(engine());
         gameObject().setPosition(tmpPos);
         if (input().released()) {
+            // A tap takes the cooked item to the plate, as a drag there would.
+            if (kitchen::sentByTap(engine(), pressedAt)) gameObject().setPosition(serverPlate->position());
             if (eng::distance(gameObject().position(), serverPlate->position()) <= minDeliveryDistance) {
                 log("Landed on Plate in: " + eng::formatReal(time().time));
                 auto* g = grill->getComponent<GrillController>();
@@ -229,6 +246,8 @@ eng::Routine ProductMover::discardIngredient() {
         if (!inHand() && target != trashBin) co_return;
         tmpPos = kitchen::carryPoint(engine());
         gameObject().setPosition(tmpPos);
+        // A tap takes the burnt item to the bin, as a drag there would.
+        if (input().released() && kitchen::sentByTap(engine(), pressedAt)) gameObject().setPosition(trashBin->position());
         const double d = eng::distance(gameObject().position(), trashBin->position());
         bin->updateDoorState(d <= minDeliveryDistance);
         if (input().released()) {

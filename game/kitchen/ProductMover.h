@@ -53,6 +53,11 @@ public:
     double myDistance = 0;
     // Last pointer point while following from the dispenser.
     eng::Vec3 _Pos;
+    // Where the press that picked the item went down (screen pixels), and the dispenser it came
+    // from: with "Tap to send" a release there sends the item on, and the dispenser shakes when
+    // a tap can send its item nowhere.
+    eng::Vec2 pressedAt;
+    eng::GameObject* dispenser = nullptr;
 
     void start() override;
     void update() override;

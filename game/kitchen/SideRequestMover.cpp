@@ -78,11 +78,26 @@ void SideRequestMover::followInputPosition() {
 }
 
 void SideRequestMover::checkCorrectPlacement() {
-    if (CustomerController* receiver = closeCustomer(engine().scene().findAllWithTag(tag::customer)))
+    const std::vector<eng::GameObject*> customers = engine().scene().findAllWithTag(tag::customer);
+    CustomerController* receiver = nullptr;
+    if (kitchen::sentByTap(engine(), pressedAt)) {
+        // A tap hands the drink to whoever waits for it; with nobody, it goes as an unwanted drop
+        // does and the dispenser shakes.
+        receiver = drinkWanter(customers, sideReqID);
+        if (!receiver) shakeDispenser();
+    } else {
+        receiver = closeCustomer(customers);
+    }
+    if (receiver)
         receiver->receiveSideRequest(sideReqID);
     else
         puffDroppedItem(engine().scene(), gameObject().position(), false);
     engine().scene().destroy(&gameObject());
+}
+
+void SideRequestMover::shakeDispenser() {
+    if (!dispenser) return;
+    if (auto* d = dispenser->getComponent<SideRequestsController>()) d->startRoutine(kitchen::shake(dispenser));
 }
 
 void SideRequestMover::checkCorrectPlacementOnProcessor() {
@@ -95,10 +110,13 @@ void SideRequestMover::checkCorrectPlacementOnProcessor() {
     }
     if (!machine->isEmpty) {
         puffDroppedItem(engine().scene(), gameObject().position(), false);
+        if (kitchen::sentByTap(engine(), pressedAt)) shakeDispenser();
         engine().scene().destroy(&gameObject());
         kitchen::setColor(processorMachine, kitchen::kTargetFar);
         return;
     }
+    // A tap puts the drink into the free machine, as a drag there would.
+    if (kitchen::sentByTap(engine(), pressedAt)) gameObject().setPosition(processorMachine->position());
     if (eng::distance(processorMachine->position(), gameObject().position()) < minDeliveryDistance) {
         gameObject().setParent(processorMachine);
         gameObject().setPosition(processorMachine->position() + eng::Vec3{0.15, -0.45, -0.1});
@@ -119,6 +137,7 @@ void SideRequestMover::manageSecondDrag() {
     hitInfo = engine().scene().raycast(ray);
     if (!hitInfo) return;
     if (hitInfo.object->tag() != tag::sideRequest || hitInfo.object->name() != gameObject().name()) return;
+    pressedAt = input().pointer;
     IngredientsController::itemIsInHand = true;
     target = nullptr;
     startRoutine(followInputTimeIndependent());
@@ -159,7 +178,10 @@ eng::Routine SideRequestMover::followInputTimeIndependent() {
             continue;
         }
         std::vector<eng::GameObject*> customers = scene.findAllWithTag(tag::customer);
-        if (customers.empty()) {
+        const bool tapped = kitchen::sentByTap(engine(), pressedAt);
+        // A tap hands the drink to whoever waits for it; with nobody it stays in the machine.
+        CustomerController* wanter = tapped ? drinkWanter(customers, sideReqID) : nullptr;
+        if (customers.empty() && !tapped) {
             // Nobody to serve: the drink is thrown away and the machine is free again.
             SideRequestsController::canDeliverSideRequest = false;
             machine->isEmpty = true;
@@ -167,7 +189,7 @@ eng::Routine SideRequestMover::followInputTimeIndependent() {
             scene.destroy(&gameObject());
             co_return;
         }
-        if (CustomerController* receiver = closeCustomer(customers)) {
+        if (CustomerController* receiver = tapped ? wanter : closeCustomer(customers)) {
             receiver->receiveSideRequest(sideReqID);
             machine->isEmpty = true;
             kitchen::setColor(processorMachine, kitchen::kTargetFar);
@@ -180,6 +202,7 @@ eng::Routine SideRequestMover::followInputTimeIndependent() {
         target = processorMachine;
         gameObject().setParent(processorMachine);
         gameObject().setPosition(processorMachine->position() + eng::Vec3{0.35, -0.35, -0.1});
+        if (tapped) startRoutine(kitchen::shake(&gameObject()));
         co_await eng::nextFrame();
     }
 }

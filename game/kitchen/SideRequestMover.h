@@ -46,6 +46,11 @@ public:
     double myDistance = 0;
     // Position during the first drag.
     eng::Vec3 _Pos;
+    // Where the press that picked the drink went down (screen pixels), and the dispenser it came
+    // from: with "Tap to send" a release there sends the drink on, and the dispenser shakes when
+    // a tap can send it nowhere.
+    eng::Vec2 pressedAt;
+    eng::GameObject* dispenser = nullptr;
 
     void awake() override;
     void update() override;
@@ -56,6 +61,8 @@ public:
     static void fields(eng::FieldList<SideRequestMover>& f);
 
 private:
+    // The dispenser shakes: a tap could send its drink nowhere.
+    void shakeDispenser();
     void followInputPosition();
     void checkCorrectPlacement();
     void checkCorrectPlacementOnProcessor();

@@ -58,7 +58,11 @@ void SideRequestsController::createSideRequest() {
     canDeliverSideRequest = true;
     // A ready drink is never picked again: it goes to a customer or away.
     if (auto* col = item->collider()) col->enabled = false;
-    if (auto* mover = item->getComponent<SideRequestMover>()) mover->sideReqID = sideReqID;
+    if (auto* mover = item->getComponent<SideRequestMover>()) {
+        mover->sideReqID = sideReqID;
+        mover->pressedAt = input().pointer;
+        mover->dispenser = &gameObject();
+    }
     playSfx(itemPick);
     canCreate = false;
     IngredientsController::itemIsInHand = true;
@@ -76,6 +80,8 @@ void SideRequestsController::createRawSideRequest() {
     if (!mover) return;
     mover->sideReqID = sideReqID;
     mover->needsProcess = true;
+    mover->pressedAt = input().pointer;
+    mover->dispenser = &gameObject();
     mover->processorTag = processorTag;
     playSfx(itemPick);
     canCreate = false;

@@ -33,6 +33,9 @@ constexpr double kPatienceStep = 0.02;
 // How far the bar sinks per step, per second of patience: its bottom stays put while it shortens.
 constexpr double kBarSinkStep = 0.021;
 
+// How much longer customers wait with "Relaxed patience" on.
+constexpr double kRelaxedPatience = 1.5;
+
 // Delivery reach: the plate, the candy and the side request.
 constexpr double kPlateReach = 1;
 constexpr double kCandyReach = 2;
@@ -134,6 +137,8 @@ void CustomerController::awake() {
     isLeaving = false;
     moodIndex = 0;
     customerSideReq = -1;
+    // The settings' "Relaxed patience": half as long again, the bar and the pay following.
+    if (prefs().getInt(prefkey::relaxedPatience, 0) == 1) customerPatience *= kRelaxedPatience;
     currentCustomerPatience = customerPatience;
     creationTime = time().time;
     startingPosition = gameObject().position();

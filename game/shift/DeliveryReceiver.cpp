@@ -25,7 +25,30 @@ bool inReach(const CustomerController& c, Delivery what, double& distance) {
     return false;
 }
 
+template <class Wants>
+CustomerController* mostImpatient(const std::vector<eng::GameObject*>& customers, Wants wants) {
+    CustomerController* best = nullptr;
+    for (eng::GameObject* o : customers) {
+        auto* c = o ? o->getComponent<CustomerController>() : nullptr;
+        if (!c || !c->isOnSeat || c->isLeaving || !wants(*c)) continue;
+        if (!best || c->currentCustomerPatience < best->currentCustomerPatience) best = c;
+    }
+    return best;
+}
+
 }  // namespace
+
+CustomerController* plateWanter(const std::vector<eng::GameObject*>& customers, const std::vector<int>& stack) {
+    return mostImpatient(customers, [&](const CustomerController& c) {
+        return !c.mainOrderIsFulfilled && !stack.empty() && c.productIngredientsIDs == stack;
+    });
+}
+
+CustomerController* drinkWanter(const std::vector<eng::GameObject*>& customers, int sideReqID) {
+    return mostImpatient(customers, [&](const CustomerController& c) {
+        return !c.sideRequestIsFulfilled && c.customerSideReq != -1 && c.customerSideReq + 1 == sideReqID;
+    });
+}
 
 CustomerController* deliveryReceiver(const std::vector<eng::GameObject*>& customers, Delivery what) {
     CustomerController* seated = nullptr;

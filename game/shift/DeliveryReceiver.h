@@ -20,4 +20,11 @@ enum class Delivery { Plate, SideRequest, Candy };
 // The customer `what` goes to, or null when no customer is within reach.
 CustomerController* deliveryReceiver(const std::vector<eng::GameObject*>& customers, Delivery what);
 
+// Who a plate or a drink sent by a tap goes to ("Tap to send"): of the customers on their seats
+// and not leaving, those waiting for exactly this (the plate's stack is their product and they
+// have not had it yet; the drink, by its id from 1, is their side request still open), the one
+// with the least patience left; null when nobody waits for it.
+CustomerController* plateWanter(const std::vector<eng::GameObject*>& customers, const std::vector<int>& stack);
+CustomerController* drinkWanter(const std::vector<eng::GameObject*>& customers, int sideReqID);
+
 }  // namespace game

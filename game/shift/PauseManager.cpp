@@ -2,6 +2,7 @@
 
 #include "engine/Engine.h"
 #include "game/common/Vocabulary.h"
+#include "game/common/SettingsPanel.h"
 #include "game/shift/MainGameController.h"
 
 namespace game {
@@ -18,14 +19,23 @@ void PauseManager::fields(eng::FieldList<PauseManager>& f) {
     f.add("savedTimeScale", &PauseManager::savedTimeScale);
     f.add("pausePlane", &PauseManager::pausePlane);
     f.add("currentPage", &PauseManager::currentPage);
+    f.add("settingsPanel", &PauseManager::settingsPanel);
 }
 
 void PauseManager::awake() {
     engine().time().timeScale = 1;
     if (pausePlane) pausePlane->setActive(false);
+    if (settingsPanel) settingsPanel->setActive(false);
 }
 
 void PauseManager::update() {
+    const SettingsPanel* settings = settingsPanel ? settingsPanel->getComponent<SettingsPanel>() : nullptr;
+    if (settings && settings->busy()) {
+        // The settings are up over the paused shift: its keys and taps are theirs. Only the window
+        // going away is noted, so that its return is not taken for a fresh departure.
+        wasAway_ = !input().focused || !input().visible;
+        return;
+    }
     touchManager();
     const eng::InputState& in = input();
     // The window losing focus or being hidden pauses a running shift, as the pause button does;
@@ -78,6 +88,13 @@ void PauseManager::touchManager() {
 
     if (name == button::PauseBtn) {
         if (!MainGameController::gameIsFinished) toggle();
+    } else if (name == button::BtnSettings) {
+        if (currentPage == Page::PAUSE && settingsPanel)
+            if (auto* settings = settingsPanel->getComponent<SettingsPanel>()) {
+                log("Settings");
+                settings->leaveTo.clear();
+                settings->open();
+            }
     } else if (name == button::BtnResume) {
         toggle();
     } else if (name == button::BtnRestart) {

@@ -30,6 +30,9 @@ public:
     eng::GameObject* pausePlane = nullptr;
     // Running or paused.
     Page currentPage = Page::PLAY;
+    // The settings panel the pause panel's gear opens over the paused shift; may be absent. While
+    // it is up it answers the keys and taps, and the shift stays paused as it was.
+    eng::GameObject* settingsPanel = nullptr;
 
     void awake() override;
     void update() override;

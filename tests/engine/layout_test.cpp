@@ -168,5 +168,105 @@ TEST_F(Layout, BadAnchorsAreRefusedWithTheirField) {
     }
 }
 
+// Upright screens: an object with a portrait place takes it (and its own anchor, against the
+// camera's upright view on 9:16); one without keeps its landscape rules; turning the screen either
+// way keeps what the game did in between.
+TEST_F(Layout, UprightScreensTakeThePortraitPlaceAndTurningKeepsWhatTheGameChanged) {
+    auto begin = [&](eng::Vec2 size) -> eng::Engine& {
+        auto p = std::make_unique<eng::HeadlessPlatform>(0.02, size);
+        platform = p.get();
+        return start(R"([
+          {"name": "Cam", "position": [0, 0, -10], "camera": {"size": 5, "width": 16, "portrait": {"size": 8, "width": 9}}},
+          {"name": "Up", "position": [4, 2, 0], "scale": [2, 1, 1], "anchor": {"x": "spread"},
+           "portrait": {"position": [1, 5], "scale": [3, 1.5], "anchor": {"y": "top"}}},
+          {"name": "Same", "position": [-3, -1, 0], "portrait": {"scale": [4, 4]}},
+          {"name": "Left", "position": [-7, 0, 0], "anchor": {"x": "left"}},
+          {"name": "Finger", "position": [0, -4, 0], "scale": [0.8, 0.8, 1], "collider": {"size": [1, 1, 1]}, "anchor": {"minPx": 48},
+           "portrait": {"position": [0, -7]}}
+        ])", {}, std::move(p));
+    };
+    struct Case {
+        const char* shape;
+        double w, h;
+        double upX, upY, upScaleX, sameScale, leftX, fingerScale;
+    };
+    // 9:16: the upright reference (4.5 x 8 half). 390 x 844: half height 4.5 * 844 / 390 = 9.738,
+    // 43.3 CSS pixels a unit, so the finger (34.6 pixels) grows to 48. Landscape 16:9: the scene data.
+    const double tall = 4.5 * 844 / 390;
+    const Case cases[] = {
+        {"16:9", 1280, 720, 4, 2, 2, 1, -7, 0.8},
+        {"9:16", 360, 640, 1, 5, 3, 4, -7 - (4.5 - 5 * 16.0 / 9), 48.0 / 40},
+        {"390x844", 390, 844, 1, 5 + tall - 8, 3, 4, -7 - (4.5 - 5 * 16.0 / 9), 48.0 / (844 / (2 * tall))},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.shape);
+        begin({c.w, c.h});
+        session->run(1);
+        EXPECT_NEAR(at("Up").x, c.upX, 1e-9);
+        EXPECT_NEAR(at("Up").y, c.upY, 1e-9);
+        EXPECT_NEAR(scale("Up").x, c.upScaleX, 1e-9);
+        EXPECT_EQ(at("Same").x, -3);
+        EXPECT_NEAR(scale("Same").y, c.sameScale, 1e-9);
+        EXPECT_NEAR(at("Left").x, c.leftX, 1e-9);
+        EXPECT_NEAR(scale("Finger").y, c.fingerScale, 1e-9);
+        session.reset();
+    }
+    // Turned and back, with the game moving and growing it on each side.
+    eng::Engine& e = begin({1280, 720});
+    session->run(1);
+    eng::GameObject* up = e.scene().findByName("Up");
+    up->setLocalPosition({4.5, 2, 0});
+    up->setLocalScale({2.5, 1, 1});
+    platform->setScreenSize({360, 640});
+    session->run(1);
+    EXPECT_NEAR(at("Up").x, 1.5, 1e-9);
+    EXPECT_NEAR(scale("Up").x, 3.75, 1e-9);
+    EXPECT_NEAR(scale("Up").y, 1.5, 1e-9);
+    up->setLocalPosition({1.5, 4, 0});
+    platform->setScreenSize({1280, 720});
+    session->run(1);
+    EXPECT_NEAR(at("Up").x, 4.5, 1e-9);
+    EXPECT_NEAR(at("Up").y, 1, 1e-9);
+    EXPECT_NEAR(scale("Up").x, 2.5, 1e-9);
+    EXPECT_NEAR(at("Finger").y, -4, 1e-9);
+    EXPECT_NEAR(scale("Finger").y, 0.8, 1e-9);
+    // The camera shows its upright view there: 9 units across, 16 high.
+    platform->setScreenSize({360, 640});
+    session->run(1);
+    const auto d = nlohmann::json::parse(session->dump());
+    EXPECT_EQ(d["cameras"][0]["halfSize"], nlohmann::json::parse("[4.5, 8]"));
+}
+
+TEST_F(Layout, BadPortraitPlacesAreRefusedWithTheirField) {
+    struct Case {
+        const char* object;
+        const char* field;
+    };
+    const Case cases[] = {
+        {R"("portrait": {"position": [1]})", "field portrait.position"},
+        {R"("portrait": {"scale": [1, "x"]})", "field portrait.scale"},
+        {R"("portrait": {"size": 2})", "field portrait.size"},
+        {R"("portrait": {"anchor": {"x": "top"}})", "field portrait.anchor.x"},
+        {R"("portrait": {"anchor": {"minPx": -4}})", "field portrait.anchor.minPx"},
+        {R"("portrait": [1, 2])", "field portrait"},
+        {R"("camera": {"portrait": {"width": -1}})", "field camera.portrait.width"},
+        {R"("camera": {"portrait": {"size": 0}})", "field camera.portrait.size"},
+        {R"("camera": {"portrait": {"height": 3}})", "field camera.portrait.height"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.object);
+        screen("S", std::string(R"([{"name": "B", )") + c.object + "}]");
+        app::Options o;
+        o.headless = true;
+        o.content = dir;
+        try {
+            app::Session s(o, registerTestTypes);
+            ADD_FAILURE() << "loaded";
+        } catch (const eng::EngineError& e) {
+            EXPECT_NE(std::string(e.what()).find(std::string("object B: ") + c.field), std::string::npos) << e.what();
+        }
+    }
+}
+
 }  // namespace
 }  // namespace enginetest

@@ -1,4 +1,4 @@
-// Escape on the career map, the shop and the coin packs goes the way their Back button goes: the
+// Escape on the career map, the shop, the coin packs and the settings goes the way their Back button goes: the
 // controller's own path, with its sound, its press and its second of wait, the same log and the
 // same frame as a tap; the main menu keeps ignoring Escape.
 #include "tests/game/MenuTestSupport.h"
@@ -26,10 +26,12 @@ Left leave(const std::string& screen, const std::string& script) {
 }
 
 TEST(MenuEscape, EscapeIsTheBackButtonOnMapShopAndCoinPacks) {
-    for (const char* screen : {"LevelSelection-qv", "Shop-qv", "BuyCoinPack-qv"}) {
+    const std::pair<const char*, const char*> screens[] = {
+        {"LevelSelection-qv", "BackButton"}, {"Shop-qv", "BackButton"}, {"BuyCoinPack-qv", "BackButton"}, {"Settings-qv", "SettingsBack"}};
+    for (const auto& [screen, back] : screens) {
         SCOPED_TRACE(screen);
         // A tap ends (the menus react to the release) in frame 11; Escape is pressed in frame 11.
-        const Left tapped = leave(screen, "10 tap @BackButton\n");
+        const Left tapped = leave(screen, tap(10, back));
         const Left escaped = leave(screen, "11 key Escape down\n12 key Escape up\n");
         ASSERT_GT(tapped.frame, 0);
         EXPECT_EQ(escaped.frame, tapped.frame);

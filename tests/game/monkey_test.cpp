@@ -23,7 +23,7 @@ TEST(Monkey, RandomInputOnEveryScreenKeepsTheInvariants) {
     }
     // A stray tap on the menu's Quit button ends a run early, as it would end the game.
     EXPECT_GE(frames, 24 * 4000 * 9 / 10);
-    EXPECT_EQ(screens, (std::set<std::string>{"Start-qv", "Menu-qv", "LevelSelection-qv", "Game-qv", "Shop-qv", "BuyCoinPack-qv"}));
+    EXPECT_EQ(screens, (std::set<std::string>{"Start-qv", "Menu-qv", "LevelSelection-qv", "Game-qv", "Shop-qv", "BuyCoinPack-qv", "Settings-qv"}));
 }
 
 // A seed plays the same way twice, and its record replays in the game binary to the same store.

@@ -31,6 +31,9 @@ struct View {
     std::vector<std::pair<std::string, std::string>> texts;
     std::string script;
     long long frames;
+    // Has an upright arrangement of its own (held to every demand on upright screens), and
+    // readable texts on small sideways screens.
+    bool upright = true, smallTexts = true;
 };
 
 struct Box {
@@ -95,14 +98,17 @@ const std::vector<Shape>& shapes() {
 
 const std::vector<View>& views() {
     static const std::vector<View> all = {
-        {"main menu", "Menu-qv", {}, {}, "", 60},
+        {"main menu", "Menu-qv", {}, {}, "", 60, true, false},
         {"career map", "LevelSelection-qv", {{"userLevelAdvance", 3}}, {}, "", 60},
         {"shop", "Shop-qv", {{"PlayerMoney", 1200}}, {}, "", 60},
         {"coin packs", "BuyCoinPack-qv", {}, {}, "", 60},
-        {"shift", "Game-qv", {}, {}, "", 120},
-        {"pause panel", "Game-qv", {}, {}, "60 key P down\n61 key P up\n", 70},
+        {"shift", "Game-qv", {}, {}, "", 120, false},
+        {"pause panel", "Game-qv", {}, {}, "60 key P down\n61 key P up\n", 70, false},
+        // The settings keep their landscape arrangement on upright screens for now.
+        {"settings", "Settings-qv", {}, {}, "", 60, false},
+        {"settings over the paused shift", "Game-qv", {}, {}, "60 key P down\n61 key P up\n70 tap @Btn-Settings\n", 80, false},
         {"lost panel", "Game-qv", {{"careerAvailableTime", 3}, {"careerGoalBallance", 500}, {"careerLevelID", 1}},
-         {{"gameMode", "CAREER"}}, "", 120},
+         {{"gameMode", "CAREER"}}, "", 120, false, false},
     };
     return all;
 }
@@ -113,13 +119,14 @@ struct Demands {
     bool onScreen, noNewOverlap, fingerSized, readable;
 };
 
-Demands demandsFor(const Shape& s) {
+Demands demandsFor(const View& v, const Shape& s) {
     const bool landscape = s.w > s.h;
     const bool large = landscape && s.h >= 720;
-    // Upright phones (screens of their own arrangement) and texts on the small screens are the
-    // open part of this table: measured, reported under SHAPES_REPORT=1, not yet held to.
+    // Screens still without an upright arrangement, and the texts flagged on small screens, are
+    // the open part of this table: measured, reported under SHAPES_REPORT=1, not yet held to.
     if (std::getenv("SHAPES_ALL")) return {true, true, true, true};
-    return {true, landscape, landscape, large};
+    if (!landscape) return {true, v.upright, v.upright, v.upright};
+    return {true, true, true, large || v.smallTexts};
 }
 
 }  // namespace
@@ -137,7 +144,7 @@ TEST(ScreenShapes, TargetsOnScreenFingerSizedApartAndTextsReadable) {
         for (const Shape& s : shapes())
             for (double ratio : {1.0, 3.0}) {
                 SCOPED_TRACE(std::string(s.name) + " at pixel ratio " + std::to_string(int(ratio)));
-                const Demands want = demandsFor(s);
+                const Demands want = demandsFor(v, s);
                 const Seen seen = look(v, s, ratio);
                 std::ostringstream report;
                 for (const Box& b : seen.targets) {

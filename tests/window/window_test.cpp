@@ -183,6 +183,10 @@ const Shot kShots[] = {
     {"shift-banner", shiftWith({"--pref-text", "gameMode=CAREER", "--pref", "careerAvailableTime=90", "--pref",
                                 "careerGoalBallance=300", "--pref", "careerLevelID=3", "--pref", "availableProducts=2",
                                 "--pref", "careerProduct_0=1", "--pref", "careerProduct_1=2"}), "", 60},
+    // The settings: volumes at 70 % and 40 %, tap to send on; and the same panel over the paused shift.
+    {"settings", {"--screen", "Settings-qv", "--dt", "0.02", "--pref-text", "MusicVolume=0.7", "--pref-text", "EffectsVolume=0.4",
+                  "--pref", "tapToSend=1"}, "", 30},
+    {"shift-settings", kShift, "80 key P down\n81 key P up\n90 tap @Btn-Settings\n", 100},
     // A tap on a shop item the coins do not reach: shaken, and the coins it still needs.
     {"shop-refused", {"--screen", "Shop-qv", "--dt", "0.02", "--pref", "PlayerMoney=300"}, "40 tap @shopItem-2\n", 60},
     // A menu button held down: drawn squashed until it is let go.

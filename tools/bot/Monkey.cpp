@@ -14,7 +14,7 @@ namespace bot {
 
 namespace {
 
-const std::set<std::string> kScreens = {"Start-qv", "Menu-qv", "LevelSelection-qv", "Game-qv", "Shop-qv", "BuyCoinPack-qv"};
+const std::set<std::string> kScreens = {"Start-qv", "Menu-qv", "LevelSelection-qv", "Game-qv", "Shop-qv", "BuyCoinPack-qv", "Settings-qv"};
 
 // What the invariants look at, after a frame.
 struct State {

@@ -12,7 +12,9 @@ let served;
 before(async () => { served = await t.startServer(); });
 after(() => served && served.server.close());
 
-// Serves customers in arrival order until `done` says so.
+// Serves customers in arrival order until `done` says so. The shift's own clock decides: a lost
+// shift fails at once with its log; `timeout` (wall time) only guards against a page that hangs,
+// so a slow, loaded machine makes the test slower, not false.
 async function serveUntil(page, finger, done, timeout) {
   const recipes = t.recipes();
   const handled = new Set();
@@ -20,7 +22,8 @@ async function serveUntil(page, finger, done, timeout) {
   for (;;) {
     const s = await t.state(page);
     if (done(s)) return s;
-    assert.ok(Date.now() < end, "the shift did not get there in time");
+    assert.ok(!logHas(s, "Time is up! You have failed :("), "the shift was lost:\n" + s.log.slice(-40).join("\n"));
+    assert.ok(Date.now() < end, "the page stopped answering: the shift did not end within " + timeout / 1000 + " s");
     const next = t.customers(s).find((c) => !handled.has(c.name) && s.objects[c.name]);
     if (!next) {
       await page.waitForTimeout(200);
@@ -56,7 +59,7 @@ describe("a shift played by touch", () => {
     const finger = await t.Finger.on(page);
     const shift = await freeplay(page, finger);
     assert.equal(shift.statics["MainGameController.gameMode"], "FREEPLAY");
-    const s = await serveUntil(page, finger, (s) => logHas(s, "FinalMoney: "), 60000);
+    const s = await serveUntil(page, finger, (s) => logHas(s, "FinalMoney: "), 300000);
     assert.ok(logHas(s, "Order is correct."), s.log.join("\n"));
     assert.ok(!logHas(s, "Order is not correct."));
     const paid = Number(s.log.find((l) => l.includes("\tFinalMoney: ")).split("FinalMoney: ")[1]);
@@ -178,7 +181,7 @@ describe("the save", () => {
       assert.equal(shift.statics["MainGameController.gameMode"], "CAREER");
       const prize = shift.prefs.careerPrize;
       assert.ok(prize > 0);
-      const won = await serveUntil(page, finger, (s) => logHas(s, "Wow, You beat the level! :)"), 150000);
+      const won = await serveUntil(page, finger, (s) => logHas(s, "Wow, You beat the level! :)"), 600000);
       assert.equal(won.prefs.PlayerMoney, prize);
       assert.deepEqual(errors, []);
 

@@ -83,6 +83,11 @@ public:
     void toggleFullScreen();
     // Whether the window fills the screen now.
     bool fullScreen() const { return fullScreen_; }
+    bool hasFullScreen() const override { return true; }
+    bool isFullScreen() const override { return fullScreen_; }
+    void setFullScreen(bool on) override {
+        if (on != fullScreen_) toggleFullScreen();
+    }
 
 private:
     void draw(const DrawList& list);

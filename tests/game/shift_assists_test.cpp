@@ -1,0 +1,135 @@
+// The settings' two assists. "Tap to send": an order served in full by taps plays exactly as the
+// same order served by drags (same log lines in the same frames, same pay); without the assist
+// the same taps serve nothing; a tap with nowhere to go shakes the thing and changes nothing
+// else. "Relaxed patience": a customer's patience runs half as long again.
+#include <gtest/gtest.h>
+
+#include <sstream>
+#include <utility>
+#include <string>
+#include <vector>
+
+#include "game/shift/CustomerController.h"
+#include "tests/game/MenuTestSupport.h"
+#include "tests/game/kitchen_scenario.h"
+
+using game_test::Outcome;
+using menu_test::Menu;
+using menu_test::Start;
+
+namespace {
+
+// A freeplay shift's customers served by drags, as the planner writes them: stacks with grilled
+// items, plates, sodas and coffees.
+struct Served {
+    std::string drags;
+    long long frames = 0;
+};
+
+const Served& shiftServed() {
+    static const Served s = [] {
+        Served f;
+        f.frames = 1800;
+        f.drags = kitchen_test::planServedShift(f.frames).script.text;
+        return f;
+    }();
+    return s;
+}
+
+// Every "FRAME drag FROM TO N" as a tap on FROM: down in the same frame, up where it went down in
+// the frame the drag lets go.
+std::string asTaps(const std::string& drags) {
+    std::istringstream in(drags);
+    std::string out;
+    for (std::string line; std::getline(in, line);) {
+        std::istringstream words(line);
+        std::vector<std::string> w;
+        for (std::string x; words >> x;) w.push_back(x);
+        // FROM is one word ("@Name") or three ("w X Y"); TO likewise; N last.
+        const size_t fromWords = w[2] == "w" ? 3 : 1;
+        std::string from;
+        for (size_t i = 2; i < 2 + fromWords; ++i) from += (i > 2 ? " " : "") + w[i];
+        const long long frame = std::stoll(w[0]), up = frame + std::stoll(w.back()) + 1;
+        out += w[0] + " down " + from + "\n" + std::to_string(up) + " up " + from + "\n";
+    }
+    return out;
+}
+
+std::vector<std::string> logOf(const Outcome& o) {
+    std::vector<std::string> out;
+    for (const auto& l : o.log) out.push_back(std::to_string(l.frame) + "\t" + l.text);
+    return out;
+}
+
+TEST(TapToSend, AnOrderServedByTapsPlaysAsTheSameOrderServedByDrags) {
+    const Served& f = shiftServed();
+    const long long frames = f.frames;
+    const std::string taps = asTaps(f.drags);
+    const Outcome dragged = kitchen_test::run(kitchen_test::Run{f.drags, frames, {"--pref", "firstShiftTaught=1"}});
+    const Outcome tapped =
+        kitchen_test::run(kitchen_test::Run{taps, frames, {"--pref", "firstShiftTaught=1", "--pref", "tapToSend=1"}});
+    ASSERT_GE(dragged.count("FinalMoney: "), 2u);
+    EXPECT_EQ(logOf(tapped), logOf(dragged));
+    EXPECT_EQ(tapped.money(), dragged.money());
+    EXPECT_EQ(tapped.prefs("PlayerMoney"), dragged.prefs("PlayerMoney"));
+    // The drags play the same with the assist on: only a tap sends.
+    const Outcome draggedWithAssist =
+        kitchen_test::run(kitchen_test::Run{f.drags, frames, {"--pref", "firstShiftTaught=1", "--pref", "tapToSend=1"}});
+    EXPECT_EQ(logOf(draggedWithAssist), logOf(dragged));
+    // Without the assist the same taps serve nobody.
+    const Outcome off = kitchen_test::run(kitchen_test::Run{taps, frames, {"--pref", "firstShiftTaught=1"}});
+    EXPECT_EQ(off.count("FinalMoney: "), 0u);
+    EXPECT_EQ(off.count("Order is"), 0u);
+}
+
+// Shift sessions stepped here, to watch a tap that can go nowhere.
+Start shift(const std::string& script) {
+    Start s = Start().on("Game-qv").pref("firstShiftTaught", 1).pref("tapToSend", 1).input(script);
+    s.dt = 0.02;
+    return s;
+}
+
+TEST(TapToSend, ATapWithNowhereToGoShakesAndChangesNothing) {
+    // A bun on the plate before anyone is seated: the plate has nobody to go to.
+    Menu m(shift("20 down @Dispenser-BunBottom\n22 up @Dispenser-BunBottom\n40 down @ServingPlate\n42 up @ServingPlate\n"));
+    m.step(42);
+    const eng::Vec3 rest = m.object("ServingPlate").position();
+    EXPECT_EQ(game::MainGameController::deliveryQueueItems, 1);
+    m.step(4);
+    // It shakes where it rests, and stays there with its stack.
+    EXPECT_NE(m.object("ServingPlate").position().x, rest.x);
+    EXPECT_EQ(m.object("ServingPlate").position().y, rest.y);
+    m.step(30);
+    EXPECT_EQ(m.object("ServingPlate").position().x, rest.x);
+    EXPECT_EQ(game::MainGameController::deliveryQueueItems, 1);
+    EXPECT_EQ(m.linesWith("Order is correct."), 0);
+    EXPECT_EQ(m.linesWith("Order is not correct."), 0);
+}
+
+TEST(RelaxedPatience, CustomersWaitHalfAsLongAgain) {
+    // Frames from a customer's seat to the end of its patience, and its full patience.
+    auto wait = [](bool relaxed) {
+        Start s = Start().on("Game-qv").pref("firstShiftTaught", 1);
+        if (relaxed) s.pref("relaxedPatience", 1);
+        s.dt = 0.02;
+        Menu m(s);
+        game::CustomerController* c = nullptr;
+        long long seated = -1;
+        for (int i = 0; i < 6000; ++i) {
+            m.step();
+            if (!c)
+                if (eng::GameObject* o = m.engine().scene().findWithTag("customer")) c = o->getComponent<game::CustomerController>();
+            if (!c) continue;
+            if (seated < 0 && c->isOnSeat) seated = m.frame();
+            if (seated >= 0 && c->currentCustomerPatience <= 0) return std::make_pair(m.frame() - seated, c->customerPatience);
+        }
+        ADD_FAILURE() << "the customer never ran out of patience";
+        return std::make_pair(0LL, 0.0);
+    };
+    const auto [plainFrames, plainPatience] = wait(false);
+    const auto [relaxedFrames, relaxedPatience] = wait(true);
+    EXPECT_DOUBLE_EQ(relaxedPatience, plainPatience * 1.5);
+    EXPECT_NEAR(double(relaxedFrames), plainFrames * 1.5, 2);
+}
+
+}  // namespace
