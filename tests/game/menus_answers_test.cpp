@@ -162,6 +162,7 @@ TEST(MenuAnswers, AHeldButtonIsDrawnSquashedAndPlaysAsWithoutTheSquash) {
         {"BuyCoinPack-qv", "BuyCoinPack-qv.json", "coinPack-2"},
         {"Game-qv", "Game-qv.json", "PauseBtn"},
         {"Menu-qv", "Menu-qv.json", "MuteButton"},
+        {"Settings-qv", "Settings-qv.json", "Music-Plus"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.screen + " " + c.button);
