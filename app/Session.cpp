@@ -1,5 +1,7 @@
 #include "app/Session.h"
 
+#include <algorithm>
+#include <cstdlib>
 #include <filesystem>
 #include <iostream>
 
@@ -81,7 +83,9 @@ Session::Session(const Options& options, const RegisterTypes& registerTypes, std
         ? platform_->defaultPrefsStorage()
         : std::make_shared<eng::FilePrefStorage>(options_.prefsFile);
     // The game's keys always fit, however full the store is of others; so do the window's own.
-    registry_->addOwnPrefKeys([](const std::string& key) { return key == "SoundMuted" || key == "FullScreen"; });
+    registry_->addOwnPrefKeys([](const std::string& key) {
+        return key == kMutedKey || key == "FullScreen" || key == kMusicVolumeKey || key == kEffectsVolumeKey;
+    });
     const eng::Registry& registry = *registry_;
     eng::PrefOwnKeys own = [&registry](const std::string& key) { return registry.isOwnPrefKey(key); };
     if (storage) {
@@ -114,7 +118,7 @@ Session::Session(const Options& options, const RegisterTypes& registerTypes, std
         throw eng::EngineError(content + "/settings.json: no startScreen");
     }
     engine_->loadScreenNow(screen);
-    engine_->muted = engine_->prefs().getInt(kMutedKey, 0) != 0;
+    followSoundSettings();
     // What the backend noticed while it started (no sound device, say).
     for (const std::string& n : platform_->takeNotes()) engine_->log().write(0, n);
 }
@@ -122,6 +126,8 @@ Session::Session(const Options& options, const RegisterTypes& registerTypes, std
 Session::~Session() = default;
 
 void Session::frame() {
+    // A write between frames (a test, the settings screen's last frame) is heard in this one.
+    followSoundSettings();
     engine_->step();
     const long long f = engine_->time().frame - 1;
     for (const std::string& n : platform_->takeNotes()) engine_->log().write(f, n);
@@ -132,7 +138,30 @@ void Session::frame() {
         engine_->log().write(f, muted ? "Sound off" : "Sound on");
     }
     // The sound follows the store: M above, and the sound button of the screens, write the key.
+    followSoundSettings();
+}
+
+void Session::followSoundSettings() {
     engine_->muted = engine_->prefs().getInt(kMutedKey, 0) != 0;
+    engine_->musicVolume = storedVolume(engine_->prefs(), kMusicVolumeKey);
+    engine_->effectsVolume = storedVolume(engine_->prefs(), kEffectsVolumeKey);
+}
+
+double storedVolume(const eng::PrefStore& prefs, const char* key) {
+    if (!prefs.hasKey(key)) return 1;
+    const std::string text = prefs.getString(key, "");
+    double v = 1;
+    if (text.empty()) {
+        v = prefs.getInt(key, 1);
+    } else {
+        // Only a plain decimal ("0.25", ".5", "1"): no exponents, names or hex, whatever strtod takes.
+        const std::size_t digits = text.find_first_not_of("0123456789.", text[0] == '-' || text[0] == '+' ? 1 : 0);
+        const bool plain = text.size() <= 32 && digits == std::string::npos && text.find_first_of("0123456789") != std::string::npos &&
+                           text.find('.') == text.rfind('.');
+        if (!plain) return 1;
+        v = std::strtod(text.c_str(), nullptr);
+    }
+    return v > 0 ? std::min(v, 1.0) : 0.0;
 }
 
 void Session::run(long long n) {

@@ -33,6 +33,13 @@ std::string defaultContentDir();
 
 // The store key that remembers the player's mute between runs.
 inline constexpr const char* kMutedKey = "SoundMuted";
+// The store keys of the player's volumes (game/common/Vocabulary.h lists them with the others).
+inline constexpr const char* kMusicVolumeKey = "MusicVolume";
+inline constexpr const char* kEffectsVolumeKey = "EffectsVolume";
+
+// A volume kept in the store: a number from 0 to 1, as a text ("0.5", "1") or an integer (0 or
+// 1). Missing, or a text that is no plain decimal number: 1. Outside 0..1: held to it.
+double storedVolume(const eng::PrefStore& prefs, const char* key);
 
 // The headless backend the options describe: their frame time and screen size; without
 // --headless (playing, until the window exists) it keeps the save in the desktop's file.
@@ -48,7 +55,8 @@ public:
     ~Session();
     // One frame on any backend: the engine's step, then the backend's notes into the log, then the
     // player's keys where there is a player (a backend that shows frames): M mutes and unmutes,
-    // and the store remembers it under "SoundMuted" for the next run.
+    // and the store remembers it under "SoundMuted" for the next run. The sound follows the
+    // store's mute and volumes every frame, so a settings screen's change is heard at once.
     void frame();
     // Runs `n` frames; stops early once the game asked to quit.
     void run(long long n);
@@ -60,6 +68,9 @@ public:
     std::string logText() const;
 
 private:
+    // The engine's mute and volumes from the store.
+    void followSoundSettings();
+
     Options options_;
     std::unique_ptr<eng::Registry> registry_;
     std::unique_ptr<eng::Platform> platform_;

@@ -70,12 +70,19 @@ void Engine::loadScreenNow(const std::string& name) {
     scene_.clear();
     screen_.clear();
     time_.sinceScreenLoad = 0;
+    musicAsked_ = false;
     content_->buildScreen(name);
     screen_ = name;
+    if (!musicAsked_) music_.play(nullptr);
     if (platform_.drawsFrames()) {
         preload_ = std::make_unique<ScreenAssets>(findScreenAssets(content_->contentDir(), name, content_->assets()));
         preloadDue_ = true;
     }
+}
+
+void Engine::playMusic(const AudioClip* tune) {
+    musicAsked_ = true;
+    music_.play(tune);
 }
 
 void Engine::applyScreenLoad() {
@@ -127,7 +134,10 @@ void Engine::step() {
     scene_.flushDestroys(time_.time);
 
     // 8. Audio runs on real time; every backend alike decides here when a clip has ended.
-    advanceAudio(scene_, real, voices_);
+    // A volume outside 0..1 (or not a number) is held to it; NaN counts as silence.
+    auto unit = [](double v) { return v > 0 ? std::min(v, 1.0) : 0.0; };
+    advanceAudio(scene_, real, voices_, unit(effectsVolume));
+    music_.advance(real, time_.timeScale <= 0, unit(musicVolume), voices_);
     Frame frame;
     frame.number = time_.frame;
     frame.voices = &voices_;

@@ -6,8 +6,9 @@
 //      the outside services (advertising, Android bridge) deliver their answers
 //   3. first-frame calls      4. per-frame calls      5. routines      6. after-all calls
 //   7. destroys take effect (those due)
-//   8. audio playback advances (unscaled time); the backend presents the frame: the draw list
-//      (engine/render/DrawList.h) and the voices (engine/audio/Voices.h)
+//   8. audio playback advances (unscaled time; the music holds while the time scale is 0); the
+//      backend presents the frame: the draw list (engine/render/DrawList.h) and the voices
+//      (engine/audio/Voices.h), the screen's music (engine/audio/Music.h) after the sources
 //   9. the preference store commits what this frame wrote (after a failure: tries again with
 //      back-off, 1, 2, 4, ... frames apart)
 //  10. a requested screen load takes effect (the new screen's first frame is the next step)
@@ -18,6 +19,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/audio/Music.h"
 #include "engine/core/Error.h"
 #include "engine/core/Input.h"
 #include "engine/core/Log.h"
@@ -116,6 +118,11 @@ public:
 
     int nextObjectId() override { return ++lastId_; }
 
+    // The music of the screens (engine/audio/Music.h). A screen load asks for none unless one of
+    // the new screen's Music components asks for its tune while it is built.
+    void playMusic(const AudioClip* tune) override;
+    const AudioClip* musicTune() const override { return music_.tune(); }
+
 private:
     void applyScreenLoad();
 
@@ -133,6 +140,8 @@ private:
     bool preloadDue_ = false;
     std::unique_ptr<Layout> layout_;
     std::vector<Voice> voices_;
+    Music music_;
+    bool musicAsked_ = false;
     PrefStore prefs_;
     Log log_;
     Random random_;

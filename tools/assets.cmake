@@ -4,7 +4,8 @@
 #                  written by the art_sizes tool), else at the size the SVG gives
 #   sfx/NAME.ogg   every clip the content names, synthesised from assets/sfx/NAME.sfx with the
 #                  duration the content gives (tools/sfxgen.cpp) into sfx-wav/NAME.wav beside
-#                  data/, then encoded as Ogg Vorbis (oggenc); a clip named NAME.wav stays a WAV
+#                  data/, then encoded as Ogg Vorbis (oggenc); a clip named NAME.wav stays a WAV;
+#                  the tunes (music-NAME) are encoded smaller (TAVERNOLA_MUSIC_OGG_QUALITY)
 #   fonts/         the game's font, from Debian's fonts-comfortaa, cut to the characters the game
 #                  can show: printable ASCII and every other character in the content and in the
 #                  sources' texts (pyftsubset); a character outside the cut is drawn as "?"
@@ -14,6 +15,9 @@
 set(TAVERNOLA_DATA_DIR ${CMAKE_BINARY_DIR}/data)
 # Ogg Vorbis quality of the sounds (oggenc's -1..10): 3 keeps the synthesised effects clean.
 set(TAVERNOLA_OGG_QUALITY 3 CACHE STRING "oggenc quality of the built sounds")
+# The tunes (clips named music-*) are long: a lower quality, and no bits spent above their own
+# 5 kHz low-pass, keep them small to download.
+set(TAVERNOLA_MUSIC_OGG_QUALITY 0 CACHE STRING "oggenc quality of the built tunes")
 if(EMSCRIPTEN)
   # The web build takes its data from a native build's data folder.
   return()
@@ -92,10 +96,14 @@ foreach(table ${ASSET_TABLES})
           set(wav ${CMAKE_BINARY_DIR}/sfx-wav/${stem}.wav)
           # A WAV left in data/ by an older build would go into the page's download.
           file(REMOVE ${TAVERNOLA_DATA_DIR}/sfx/${stem}.wav)
+          set(ogg_options --quality=${TAVERNOLA_OGG_QUALITY})
+          if(stem MATCHES "^music-")
+            set(ogg_options --quality=${TAVERNOLA_MUSIC_OGG_QUALITY} --advanced-encode-option lowpass_frequency=5)
+          endif()
           add_custom_command(OUTPUT ${out} BYPRODUCTS ${wav}
             COMMAND ${CMAKE_COMMAND} -E make_directory ${TAVERNOLA_DATA_DIR}/sfx ${CMAKE_BINARY_DIR}/sfx-wav
             COMMAND sfxgen ${src} ${duration} ${wav}
-            COMMAND ${TAVERNOLA_OGGENC} --quiet --quality=${TAVERNOLA_OGG_QUALITY} --discard-comments -o ${out} ${wav}
+            COMMAND ${TAVERNOLA_OGGENC} --quiet ${ogg_options} --discard-comments -o ${out} ${wav}
             DEPENDS ${src} sfxgen
             COMMENT "sound ${stem}" VERBATIM)
         else()

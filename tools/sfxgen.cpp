@@ -17,6 +17,19 @@
 // Keys of a voice: at (start, s), len (held length, s), level, attack, decay, sustain (a level
 // 0..1), release (s, after len), glide (end pitch of a tone), vibrato (Hz) and depth (semitones),
 // cutoff and highpass (Hz, noise), crackle (pops per second: noise heard as sparse pops).
+//
+// Tunes are written in beats, with named instruments:
+//   tempo BPM              beats per minute of the notes lines (default 120)
+//   loop                   the clip is played looped: what sounds past its end is heard from its
+//                          start, and the end is not faded, so the end joins the start seamlessly
+//                          (with a tempo, the clip must last a whole number of beats)
+//   instrument NAME tone WAVE KEY VALUE ...  |  instrument NAME noise KEY VALUE ...
+//                          a voice's sound without its time and pitch; the extra key gate is the
+//                          share of a note's beats it is held (default 0.8)
+//   notes NAME BEAT [repeat N] NOTE/BEATS ...
+//                          from BEAT (counted from 0), one note after another: NOTE is a pitch,
+//                          a chord of pitches joined by "+" (C4+E4+G4), "x" (a noise hit) or "-"
+//                          (a rest), held for BEATS (2, 0.5, 1.5); repeat plays the line N times
 // The same recipe always gives the same bytes.
 #include <algorithm>
 #include <cctype>
@@ -51,7 +64,16 @@ struct Recipe {
     double gain = 0.7;
     double lowpass = 8000;
     unsigned seed = 1;
+    double tempo = 120;
+    bool loop = false;
+    bool usesBeats = false;
     std::vector<Voice> voices;
+};
+
+// A named voice of a tune: its sound, and the share of each note it holds.
+struct Instrument {
+    Voice sound;
+    double gate = 0.8;
 };
 
 [[noreturn]] void fail(const std::string& file, int line, const std::string& what) {
@@ -87,10 +109,98 @@ double pitchOf(const std::string& text, const std::string& file, int line) {
     return hz;
 }
 
+// Reads "KEY VALUE" pairs from w[i] on into a voice (and an instrument's gate).
+void readKeys(const std::vector<std::string>& w, size_t i, Voice& v, double* gate, const std::string& file, int line) {
+    for (; i < w.size(); i += 2) {
+        if (i + 1 >= w.size()) fail(file, line, "\"" + w[i] + "\" needs a value");
+        const std::string& k = w[i];
+        const std::string& val = w[i + 1];
+        if (k == "glide") { v.glide = pitchOf(val, file, line); continue; }
+        const double x = number(val, file, line);
+        if (x < 0) fail(file, line, "\"" + k + "\" may not be negative");
+        if (k == "at") v.at = x;
+        else if (k == "len") v.len = x;
+        else if (k == "level") v.level = x;
+        else if (k == "attack") v.attack = x;
+        else if (k == "decay") v.decay = x;
+        else if (k == "sustain") v.sustain = x;
+        else if (k == "release") v.release = x;
+        else if (k == "vibrato") v.vibrato = x;
+        else if (k == "depth") v.depth = x;
+        else if (k == "cutoff") v.cutoff = x;
+        else if (k == "highpass") v.highpass = x;
+        else if (k == "crackle") v.crackle = x;
+        else if (k == "gate" && gate) {
+            if (x <= 0 || x > 1) fail(file, line, "gate is a share of the note, above 0 and at most 1");
+            *gate = x;
+        } else fail(file, line, "unknown key \"" + k + "\"");
+    }
+    if (v.sustain > 1) fail(file, line, "sustain is a level from 0 to 1");
+    if (v.noise && (v.cutoff <= 0 || v.cutoff > 8000)) fail(file, line, "cutoff must be 1..8000 Hz");
+}
+
+// A wave name of a tone.
+void checkWave(const std::string& wave, const std::string& file, int line) {
+    if (wave != "sine" && wave != "triangle" && wave != "bell") fail(file, line, "unknown wave \"" + wave + "\"");
+}
+
+// One "notes" line: its notes as voices of the instrument, times in seconds.
+void readNotes(const std::vector<std::string>& w, const std::map<std::string, Instrument>& instruments, Recipe& r,
+               const std::string& file, int line) {
+    if (w.size() < 4) fail(file, line, "notes needs an instrument, a beat and notes");
+    const auto inst = instruments.find(w[1]);
+    if (inst == instruments.end()) fail(file, line, "no instrument \"" + w[1] + "\" before this line");
+    double beat = number(w[2], file, line);
+    if (beat < 0) fail(file, line, "the starting beat may not be negative");
+    size_t first = 3;
+    int times = 1;
+    if (w[3] == "repeat") {
+        if (w.size() < 6) fail(file, line, "repeat needs a count and notes");
+        const double n = number(w[4], file, line);
+        if (n < 1 || n > 256 || n != std::floor(n)) fail(file, line, "repeat takes a whole count from 1 to 256");
+        times = static_cast<int>(n);
+        first = 5;
+    }
+    const double secondsPerBeat = 60.0 / r.tempo;
+    const Instrument& in = inst->second;
+    for (int t = 0; t < times; ++t) {
+        for (size_t i = first; i < w.size(); ++i) {
+            const std::string& token = w[i];
+            const size_t slash = token.rfind('/');
+            if (slash == std::string::npos || slash == 0) fail(file, line, "a note is NOTE/BEATS, got \"" + token + "\"");
+            const double beats = number(token.substr(slash + 1), file, line);
+            if (beats <= 0) fail(file, line, "a note lasts more than 0 beats: \"" + token + "\"");
+            const std::string what = token.substr(0, slash);
+            if (what != "-") {
+                std::vector<std::string> pitches;
+                for (size_t a = 0, b; a <= what.size(); a = b + 1) {
+                    b = what.find('+', a);
+                    if (b == std::string::npos) b = what.size();
+                    pitches.push_back(what.substr(a, b - a));
+                }
+                for (const std::string& p : pitches) {
+                    Voice v = in.sound;
+                    v.at = beat * secondsPerBeat;
+                    v.len = beats * secondsPerBeat * in.gate;
+                    if (v.noise) {
+                        if (p != "x") fail(file, line, "a noise instrument plays \"x\", got \"" + p + "\"");
+                    } else {
+                        v.pitch = pitchOf(p, file, line);
+                        v.glide = v.pitch;
+                    }
+                    r.voices.push_back(v);
+                }
+            }
+            beat += beats;
+        }
+    }
+}
+
 Recipe readRecipe(const std::string& file) {
     std::ifstream in(file);
     if (!in) throw std::runtime_error(file + ": cannot read");
     Recipe r;
+    std::map<std::string, Instrument> instruments;
     std::string raw;
     int line = 0;
     while (std::getline(in, raw)) {
@@ -114,43 +224,42 @@ Recipe readRecipe(const std::string& file) {
             if (r.lowpass < 100 || r.lowpass > 8000) fail(file, line, "lowpass must be 100..8000 Hz");
         } else if (kind == "seed" && w.size() == 2) {
             r.seed = static_cast<unsigned>(number(w[1], file, line));
+        } else if (kind == "tempo" && w.size() == 2) {
+            r.tempo = number(w[1], file, line);
+            if (r.tempo < 20 || r.tempo > 400) fail(file, line, "tempo must be 20..400 beats per minute");
+        } else if (kind == "loop" && w.size() == 1) {
+            r.loop = true;
+        } else if (kind == "instrument") {
+            if (w.size() < 3 || (w[2] != "tone" && w[2] != "noise")) fail(file, line, "instrument NAME tone WAVE ... or NAME noise ...");
+            Instrument in;
+            size_t i = 3;
+            if (w[2] == "tone") {
+                if (w.size() < 4) fail(file, line, "a tone instrument needs a wave");
+                checkWave(w[3], file, line);
+                in.sound.wave = w[3];
+                i = 4;
+            } else {
+                in.sound.noise = true;
+            }
+            readKeys(w, i, in.sound, &in.gate, file, line);
+            instruments[w[1]] = in;
+        } else if (kind == "notes") {
+            readNotes(w, instruments, r, file, line);
+            r.usesBeats = true;
         } else if (kind == "tone" || kind == "noise") {
             Voice v;
             size_t i = 1;
             if (kind == "tone") {
                 if (w.size() < 3) fail(file, line, "tone needs a wave and a pitch");
                 v.wave = w[1];
-                if (v.wave != "sine" && v.wave != "triangle" && v.wave != "bell")
-                    fail(file, line, "unknown wave \"" + v.wave + "\"");
+                checkWave(v.wave, file, line);
                 v.pitch = pitchOf(w[2], file, line);
                 v.glide = v.pitch;
                 i = 3;
             } else {
                 v.noise = true;
             }
-            for (; i < w.size(); i += 2) {
-                if (i + 1 >= w.size()) fail(file, line, "\"" + w[i] + "\" needs a value");
-                const std::string& k = w[i];
-                const std::string& val = w[i + 1];
-                if (k == "glide") { v.glide = pitchOf(val, file, line); continue; }
-                const double x = number(val, file, line);
-                if (x < 0) fail(file, line, "\"" + k + "\" may not be negative");
-                if (k == "at") v.at = x;
-                else if (k == "len") v.len = x;
-                else if (k == "level") v.level = x;
-                else if (k == "attack") v.attack = x;
-                else if (k == "decay") v.decay = x;
-                else if (k == "sustain") v.sustain = x;
-                else if (k == "release") v.release = x;
-                else if (k == "vibrato") v.vibrato = x;
-                else if (k == "depth") v.depth = x;
-                else if (k == "cutoff") v.cutoff = x;
-                else if (k == "highpass") v.highpass = x;
-                else if (k == "crackle") v.crackle = x;
-                else fail(file, line, "unknown key \"" + k + "\"");
-            }
-            if (v.sustain > 1) fail(file, line, "sustain is a level from 0 to 1");
-            if (v.noise && (v.cutoff <= 0 || v.cutoff > 8000)) fail(file, line, "cutoff must be 1..8000 Hz");
+            readKeys(w, i, v, nullptr, file, line);
             r.voices.push_back(v);
         } else {
             fail(file, line, "unknown statement \"" + kind + "\"");
@@ -217,7 +326,9 @@ std::vector<double> render(const Recipe& r, size_t count) {
     for (const Voice& v : r.voices) {
         ++voiceIndex;
         const size_t first = static_cast<size_t>(std::lround(v.at * kRate));
-        const size_t last = std::min(count, first + static_cast<size_t>(std::ceil((v.len + v.release) * kRate)) + 1);
+        const size_t end = first + static_cast<size_t>(std::ceil((v.len + v.release) * kRate)) + 1;
+        // A looped clip hears a voice's tail from its start; past one whole turn it is cut.
+        const size_t last = r.loop ? std::min(end, first + count) : std::min(count, end);
         Noise rng(r.seed * 7919u + voiceIndex * 104729u);
         Biquad lp1 = Biquad::make(v.cutoff, false), lp2 = Biquad::make(v.cutoff, false);
         Biquad hp = Biquad::make(std::max(v.highpass, 20.0), true);
@@ -244,15 +355,21 @@ std::vector<double> render(const Recipe& r, size_t count) {
                 else if (v.wave == "triangle") s = 1 - 4 * std::fabs(phase - 0.5);
                 else s = std::sin(2 * kPi * phase) + 0.3 * std::sin(4 * kPi * phase) * std::exp(-6 * t);
             }
-            mix[i] += s * env;
+            mix[r.loop ? i % count : i] += s * env;
         }
     }
     // The whole mix through a steep low-pass (two biquads): nothing harsh up high.
     Biquad m1 = Biquad::make(std::min(r.lowpass, 8000.0), false), m2 = m1;
-    for (double& s : mix) s = m2(m1(s));
-    // A short fade at the very end so a clip cut at its content length never clicks.
-    const size_t fade = std::min<size_t>(count, kRate / 200);
-    for (size_t i = 0; i < fade; ++i) mix[count - 1 - i] *= static_cast<double>(i) / fade;
+    if (r.loop) {
+        // A loop's filter starts as it ends: one turn first to settle it, so the seam is unchanged.
+        for (double s : mix) m2(m1(s));
+        for (double& s : mix) s = m2(m1(s));
+    } else {
+        for (double& s : mix) s = m2(m1(s));
+        // A short fade at the very end so a clip cut at its content length never clicks.
+        const size_t fade = std::min<size_t>(count, kRate / 200);
+        for (size_t i = 0; i < fade; ++i) mix[count - 1 - i] *= static_cast<double>(i) / fade;
+    }
     double peak = 0;
     for (double s : mix) peak = std::max(peak, std::fabs(s));
     if (peak < 1e-9) throw std::runtime_error("the recipe makes no sound within the clip's length");
@@ -296,6 +413,12 @@ int main(int argc, char** argv) {
         const double duration = number(argv[2], "duration", 0);
         if (duration <= 0 || duration > 30) throw std::runtime_error("duration must be above 0 and at most 30 s");
         const size_t count = static_cast<size_t>(std::lround(duration * kRate));
+        if (recipe.loop && recipe.usesBeats) {
+            const double beats = duration * recipe.tempo / 60;
+            if (std::fabs(beats - std::round(beats)) * 60 / recipe.tempo * kRate > 0.5)
+                throw std::runtime_error(std::string(argv[1]) + ": a looped tune lasts a whole number of beats; " +
+                                         std::to_string(duration) + " s is " + std::to_string(beats) + " beats");
+        }
         writeWav(argv[3], render(recipe, count));
     } catch (const std::exception& e) {
         std::cerr << "sfxgen: " << e.what() << "\n";

@@ -47,17 +47,32 @@ struct BoxCollider {
 };
 
 // Plays clips. Headless simulates playback so that isPlaying() behaves the same everywhere.
+// A looping source plays its clip over and over, joined end to start, until stop(); stop(s)
+// with s > 0 fades it out over s seconds of unscaled time and then stops it.
 struct AudioSource {
     const AudioClip* clip = nullptr;
     bool playing = false;
-    double playedFor = 0;   // unscaled seconds since play()
+    double playedFor = 0;   // unscaled seconds since play(), loops included
     double volume = 1;
+    bool loop = false;
+    // The fade's own gain on top of volume (1 unless stop(s) is fading it out), and its change
+    // per unscaled second.
+    double fade = 1;
+    double fadeSpeed = 0;
     // Starts the current clip from its beginning.
     void play() {
         if (!clip) return;
         playing = true;
         playedFor = 0;
+        fade = 1;
+        fadeSpeed = 0;
         ++plays;
+    }
+    // Stops now, or fades out over `seconds` and stops then.
+    void stop(double seconds = 0) {
+        if (!playing) return;
+        if (seconds > 0) fadeSpeed = -fade / seconds;
+        else playing = false;
     }
     bool isPlaying() const { return playing; }
     // How many times play() started a clip: the audio backend starts a voice for each new one.

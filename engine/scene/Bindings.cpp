@@ -60,6 +60,8 @@ Routine TimerBinding::run() {
     invokeBoundCall(*this, *this);
 }
 
+void ScreenMusic::awake() { engine().playMusic(tune); }
+
 void TimerBinding::fields(FieldList<TimerBinding>& f) {
     callFields(f);
     f.add("delay", &TimerBinding::delay);
@@ -91,6 +93,7 @@ void registerBindings(Registry& registry) {
         return checkScreenCalls(registry, calls, ctx);
     });
     registry.add<DebugLog>("DebugLog").op("write", &DebugLog::write);
+    registry.add<ScreenMusic>("Music");
 }
 
 }  // namespace eng

@@ -58,9 +58,20 @@ public:
     static void fields(FieldList<DebugLog>&) {}
 };
 
+// The screen's music: the looping tune it plays (engine/audio/Music.h), asked for while the screen
+// is built, so that a screen without one fades the music out and a screen with the tune already
+// playing lets it play on.
+//   {"type": "Music", "fields": {"tune": "music-menu"}}
+class ScreenMusic : public ComponentOf<ScreenMusic> {
+public:
+    const AudioClip* tune = nullptr;
+    void awake() override;
+    static void fields(FieldList<ScreenMusic>& f) { f.add("tune", &ScreenMusic::tune); }
+};
+
 // Makes the call now; writes a log line and does nothing when the target cannot take it.
 void invokeBoundCall(const Component& from, const BoundCall& call);
-// Registers both binding types and DebugLog.
+// Registers both binding types, DebugLog and ScreenMusic (as "Music").
 void registerBindings(Registry& registry);
 
 }  // namespace eng

@@ -128,10 +128,11 @@ GameObject* ContentLoader::buildObject(Build& b, const Json& def, GameObject* pa
         field(*c, "size", bc.size);
         field(*c, "enabled", bc.enabled);
     }
-    if (const Json* a = section("audio", {"clip", "volume"})) {
+    if (const Json* a = section("audio", {"clip", "volume", "loop"})) {
         AudioSource& as = o->addAudio();
         field(*a, "clip", as.clip);
         field(*a, "volume", as.volume);
+        field(*a, "loop", as.loop);
     }
     if (const Json* c = section("camera", {"size", "width", "portrait"})) {
         Camera& cam = o->addCamera();

@@ -14,7 +14,7 @@
 // OBJECT: {"name", "tag", "active", "position" (local, [x,y,z]), "euler" (local, degrees),
 //          "scale", "renderer": {"mesh", "material", "visible", "color", "texture"},
 //          "text": {"text", "size", "color"}, "collider": {"center", "size", "enabled"},
-//          "audio": {"clip", "volume"}, "camera": {"size", "width"},
+//          "audio": {"clip", "volume", "loop"}, "camera": {"size", "width"},
 //          "anchor": {"x": centre|left|right|spread|stretch, "y": centre|bottom|top|spread|stretch,
 //                     "cover": bool, "minPx": CSS pixels, "minTextPx": CSS pixels}
 //                     (see Anchor in Attachments.h),

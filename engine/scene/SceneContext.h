@@ -88,6 +88,16 @@ public:
     // The player's mute: silences every sound on top of masterVolume, which it leaves as it is
     // (app::Session turns M into it and keeps it in the store).
     bool muted = false;
+    // The player's volumes, 0..1, on top of masterVolume: one for the music, one for every other
+    // sound (app::Session follows the store's "MusicVolume" and "EffectsVolume" every frame).
+    double musicVolume = 1;
+    double effectsVolume = 1;
+
+    // Asks for the looping tune the music plays from now on (null: none), as engine/audio/Music.h
+    // describes; a screen's Music component asks for its tune while the screen is built.
+    virtual void playMusic(const AudioClip* tune) = 0;
+    // The tune asked for last (null for none).
+    virtual const AudioClip* musicTune() const = 0;
 };
 
 }  // namespace eng

@@ -33,6 +33,7 @@ void showRenderer(eng::GameObject* obj, bool shown) {
 void CareerMapLooks::fields(eng::FieldList<CareerMapLooks>& f) {
     f.add("star", &CareerMapLooks::star).required();
     f.add("padlock", &CareerMapLooks::padlock).required();
+    f.add("relaxedMark", &CareerMapLooks::relaxedMark);
     f.add("starEarned", &CareerMapLooks::starEarned);
     f.add("starOpen", &CareerMapLooks::starOpen);
     f.add("dots", &CareerMapLooks::dots);
@@ -62,6 +63,9 @@ void CareerMapLooks::start() {
                 if (s->renderer()) s->renderer()->setMaterial(i < best ? starEarned : starOpen);
                 s->setParent(level, true);
             }
+            if (relaxedMark && prefs().getInt(prefkey::relaxedStars(setup->levelID), 0) == 1)
+                if (eng::GameObject* m = scene.clone(*relaxedMark, {at.x + 2 * kStarSpacing + 0.05, at.y - kStarsBelow, at.z - 0.1}, {0, 0, 0}))
+                    m->setParent(level, true);
         }
     }
 }

@@ -1,5 +1,5 @@
 // How the career map tells its levels apart, beside the map's own look: a won level shows its
-// best stars under it, a locked one a plum padlock beside its "Locked" text (the open one keeps
+// best stars under it (with a small mark when they were won with relaxed patience), a locked one a plum padlock beside its "Locked" text (the open one keeps
 // its pulse); dots show which page is open, and an arrow is hidden where there is no page to go
 // to (still there for a tap, which does nothing, as before). A tap on a locked level is answered
 // with "Win level N first", N the level to win next.
@@ -17,6 +17,9 @@ public:
     // Cloned under every won level (three of them) and every locked level.
     const eng::Template* star = nullptr;
     const eng::Template* padlock = nullptr;
+    // Cloned beside the stars of a level whose best stars were won with relaxed patience; may be
+    // absent.
+    const eng::Template* relaxedMark = nullptr;
     // An earned and an open star.
     const eng::Material* starEarned = nullptr;
     const eng::Material* starOpen = nullptr;

@@ -39,6 +39,7 @@ void ShiftResults::fields(eng::FieldList<ShiftResults>& f) {
     f.add("starEarned", &ShiftResults::starEarned);
     f.add("starOpen", &ShiftResults::starOpen);
     f.add("completeCard", &ShiftResults::completeCard);
+    f.add("relaxedMark", &ShiftResults::relaxedMark);
     f.add("lastLevel", &ShiftResults::lastLevel);
     f.add("earnedStars", &ShiftResults::earnedStars);
 }
@@ -46,6 +47,7 @@ void ShiftResults::fields(eng::FieldList<ShiftResults>& f) {
 void ShiftResults::awake() {
     setActive(results, false);
     setActive(completeCard, false);
+    setActive(relaxedMark, false);
 }
 
 void ShiftResults::lateUpdate() {
@@ -81,6 +83,7 @@ void ShiftResults::show() {
     setText(prize, prizeText);
 
     int bestBefore = 0;
+    const bool relaxed = prefs().getInt(prefkey::relaxedPatience, 0) == 1;
     if (won) {
         const MainGameController* shift = nullptr;
         for (eng::GameObject* o : engine().scene().objects())
@@ -91,6 +94,11 @@ void ShiftResults::show() {
         const bool firstWin = !prefs().hasKey(key);
         bestBefore = std::clamp(prefs().getInt(key), 0, 3);
         if (earnedStars > bestBefore) prefs().setInt(key, earnedStars);
+        // The best stars carry a mark when they were won with relaxed patience; the same stars won
+        // again without it take the mark away. A store that never had the assist gets no key.
+        const std::string mark = prefkey::relaxedStars(level);
+        if (relaxed && earnedStars > bestBefore) prefs().setInt(mark, 1);
+        else if (!relaxed && earnedStars >= bestBefore && prefs().getInt(mark, 0) == 1) prefs().setInt(mark, 0);
         if (firstWin && level == lastLevel) setActive(completeCard, true);
     }
     for (size_t i = 0; i < stars.size(); ++i) {
@@ -99,6 +107,7 @@ void ShiftResults::show() {
         if (eng::Renderer* r = stars[i]->renderer()) r->setMaterial(static_cast<int>(i) < earnedStars ? starEarned : starOpen);
     }
     setText(best, won && bestBefore > earnedStars ? "Best: " + std::to_string(bestBefore) + " stars" : "");
+    setActive(relaxedMark, won && relaxed);
     setActive(results, true);
 }
 

@@ -35,6 +35,8 @@ public:
     const eng::Material* starOpen = nullptr;
     // The career-complete card, its collider puts it away.
     eng::GameObject* completeCard = nullptr;
+    // The mark beside the stars of a level won with "Relaxed patience" on; may be absent.
+    eng::GameObject* relaxedMark = nullptr;
     // The last career level.
     int lastLevel = 24;
     // Stars of the shift just won (0 until then, and for a lost shift).

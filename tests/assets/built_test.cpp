@@ -9,6 +9,7 @@
 #include <complex>
 #include <cstdlib>
 #include <cstdint>
+#include <cstdio>
 #include <set>
 #include <vector>
 
@@ -20,6 +21,7 @@
 #include <stb_vorbis.h>
 
 #include "tests/assets/AssetTables.h"
+#include "tests/assets/Loudness.h"
 
 using namespace asset_tests;
 
@@ -265,6 +267,95 @@ TEST(BuiltSound, EveryClipHasTheContentsLengthAndAClearSoftSound) {
         const double drms = std::sqrt(dsum / std::max<size_t>(d.samples.size(), 1));
         EXPECT_NEAR(drms / rms, 1, 0.1) << name << ": the encoded sound is not as loud";
         EXPECT_LT(energyAbove(d, 8000), 0.01) << name << ": the encoded sound is harsh above 8 kHz";
+    }
+}
+
+// The clip as the game plays it: the Ogg Vorbis copy decoded, or the WAV itself.
+Wav played(const Entry& e) {
+    if (fs::path(e.file).extension() != ".ogg") return readWav(kData / e.file);
+    const std::string bytes = slurp(kData / e.file);
+    int channels = 0, rate = 0;
+    short* decoded = nullptr;
+    const int frames = stb_vorbis_decode_memory(reinterpret_cast<const unsigned char*>(bytes.data()),
+                                                static_cast<int>(bytes.size()), &channels, &rate, &decoded);
+    Wav w;
+    if (frames <= 0) return w;
+    w.rate = rate;
+    w.channels = channels;
+    w.bits = 16;
+    for (int i = 0; i < frames * channels; i += channels) w.samples.push_back(decoded[i] / 32768.0);
+    std::free(decoded);
+    return w;
+}
+
+// The synthesiser's own samples of a clip.
+Wav synthesised(const Entry& e) {
+    return readWav(fs::path(e.file).extension() == ".ogg" ? kWav / (e.stem() + ".wav") : kData / e.file);
+}
+
+bool isTune(const Entry& e) { return e.stem().rfind("music-", 0) == 0; }
+
+// The pay chime, the sound every effect is matched to.
+const char* const kPayChime = "shift-order-ok";
+
+TEST(BuiltSound, EveryEffectIsAsLoudAsThePayChimeAndNeverClips) {
+    const auto clips = contentEntries(kContent, "clips");
+    ASSERT_TRUE(clips.count(kPayChime));
+    const Wav chime = synthesised(clips.at(kPayChime));
+    const double reference = integratedLoudness(chime.samples, chime.rate);
+    ASSERT_GT(reference, -40) << "the pay chime is nearly silent";
+    std::cout << "loudness against the pay chime (" << reference << " LUFS), LU; peak as played:\n";
+    for (const auto& [name, e] : clips) {
+        if (isTune(e)) continue;
+        const Wav w = synthesised(e), heard = played(e);
+        ASSERT_FALSE(heard.samples.empty()) << name << ": cannot be decoded";
+        const double lu = integratedLoudness(w.samples, w.rate) - reference;
+        const double heardLu = integratedLoudness(heard.samples, heard.rate) - reference;
+        std::printf("  %-22s %+5.2f  (as played %+5.2f)  peak %.3f\n", name.c_str(), lu, heardLu, peakOf(heard.samples));
+        EXPECT_LE(std::fabs(lu), 1.0) << name << ": " << lu << " LU from the pay chime";
+        EXPECT_LE(std::fabs(heardLu), 1.0) << name << ": as played, " << heardLu << " LU from the pay chime";
+        EXPECT_LT(peakOf(heard.samples), 0.995) << name << ": clips as played";
+    }
+}
+
+// The seam checks: a sample jump no larger than the tune's own steps beside it, no burst or dip
+// of energy across it.
+void expectSeamless(const std::vector<double>& x, int rate, const std::string& what) {
+    const Seam s = seamOf(x, rate);
+    EXPECT_LE(s.jump, std::max(1.5 * s.largestStep, 1e-3)) << what << ": the end jumps to the start (a click)";
+    EXPECT_LT(s.energyRatio, 1.5) << what << ": a burst of energy across the seam";
+    EXPECT_GT(s.dipRatio, 0.67) << what << ": a dip of energy across the seam";
+}
+
+TEST(BuiltSound, TheTunesLoopWithoutAClickAndSitUnderTheEffects) {
+    const auto clips = contentEntries(kContent, "clips");
+    const Wav chime = synthesised(clips.at(kPayChime));
+    const double reference = integratedLoudness(chime.samples, chime.rate);
+    for (const char* tune : {"music-menu", "music-shift"}) EXPECT_TRUE(clips.count(tune)) << tune;
+    for (const auto& [name, e] : clips) {
+        if (!isTune(e)) continue;
+        EXPECT_LE(e.duration, 30) << name;
+        const Wav w = synthesised(e), heard = played(e);
+        ASSERT_FALSE(heard.samples.empty()) << name << ": cannot be decoded";
+        expectSeamless(w.samples, w.rate, name);
+        expectSeamless(heard.samples, heard.rate, name + " as played");
+        // The checks hear a loop cut at the wrong length: within its last 0.1 s, where the sound
+        // is furthest from the start's first sample.
+        std::size_t at = w.samples.size() - 1;
+        for (std::size_t i = w.samples.size() - static_cast<std::size_t>(w.rate / 10); i < w.samples.size(); ++i)
+            if (std::fabs(w.samples[i] - w.samples[0]) > std::fabs(w.samples[at] - w.samples[0])) at = i;
+        std::vector<double> cut(w.samples.begin(), w.samples.begin() + static_cast<std::ptrdiff_t>(at) + 1);
+        const Seam bad = seamOf(cut, w.rate);
+        EXPECT_TRUE(bad.jump > 1.5 * bad.largestStep || bad.energyRatio >= 1.5 || bad.dipRatio <= 0.67)
+            << name << ": the seam checks miss a cut loop";
+        const double lu = integratedLoudness(heard.samples, heard.rate) - reference;
+        const Seam seam = seamOf(heard.samples, heard.rate);
+        std::printf("  %-22s %+5.2f LU against the pay chime, peak %.3f; as played, seam jump %.4f (steps beside it up to "
+                    "%.4f), energy across it %.2f / %.2f of either side's\n",
+                    name.c_str(), lu, peakOf(heard.samples), seam.jump, seam.largestStep, seam.energyRatio, seam.dipRatio);
+        EXPECT_LE(lu, -6) << name << ": the music is not well under the effects";
+        EXPECT_GT(lu, -30) << name << ": nearly silent";
+        EXPECT_LT(peakOf(heard.samples), 0.995) << name;
     }
 }
 

@@ -4,6 +4,7 @@
 // else. "Relaxed patience": a customer's patience runs half as long again.
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <sstream>
 #include <utility>
 #include <string>
@@ -13,6 +14,7 @@
 #include "tests/game/MenuTestSupport.h"
 #include "tests/game/kitchen_scenario.h"
 
+using game_test::Json;
 using game_test::Outcome;
 using menu_test::Menu;
 using menu_test::Start;
@@ -133,3 +135,46 @@ TEST(RelaxedPatience, CustomersWaitHalfAsLongAgain) {
 }
 
 }  // namespace
+
+// A career level won at once (goal 0): with relaxed patience it counts as any win (progress, prize)
+// and its best stars carry the mark; the same stars won again without it take the mark away; a
+// store that never had the assist gets no key of it.
+TEST(RelaxedPatience, AWinCountsAndItsStarsCarryTheMark) {
+    const std::string dir = testing_support::makeTempDir("relaxed-stars"), store = dir + "/prefs.txt";
+    struct Step {
+        bool fresh;  // a new store
+        int relaxed;
+        int coins;
+        Json mark;  // the store's relaxedStars_3 (null: no key)
+        bool shown;
+    };
+    const Step steps[] = {
+        {true, 0, 150, Json(), false}, {true, 1, 150, 1, true}, {false, 1, 300, 1, true},
+        // Won again without it: the same stars stand unaided. Later relaxed wins of no more stars
+        // are shown as relaxed on the panel and leave the unaided best unmarked.
+        {false, 0, 450, 0, false}, {false, 1, 600, 0, true}};
+    for (const Step& k : steps) {
+        SCOPED_TRACE(k.coins);
+        if (k.fresh) std::filesystem::remove(store);
+        const Outcome o = kitchen_test::run(kitchen_test::Run{
+            "", 30, {"--prefs", store, "--pref", "firstShiftTaught=1", "--pref", "relaxedPatience=" + std::to_string(k.relaxed),
+                     "--pref-text", "gameMode=CAREER", "--pref", "careerLevelID=3", "--pref", "careerPrize=150", "--pref",
+                     "careerGoalBallance=0", "--pref", "careerAvailableTime=60", "--pref", "userLevelAdvance=2"}});
+        EXPECT_EQ(o.prefs("PlayerMoney"), k.coins);
+        EXPECT_EQ(o.prefs("userLevelAdvance"), 3);
+        EXPECT_EQ(o.prefs("bestStars_3"), 3);
+        EXPECT_EQ(o.prefs("relaxedStars_3"), k.mark);
+        EXPECT_EQ(o.object("ResultsRelaxed")["activeInHierarchy"].get<bool>(), k.shown);
+    }
+    std::filesystem::remove_all(dir);
+}
+
+TEST(RelaxedPatience, TheMapMarksStarsWonWithIt) {
+    Menu m(Start().on("LevelSelection-qv").pref("userLevelAdvance", 3).pref("bestStars_1", 2).pref("bestStars_2", 3)
+               .pref("relaxedStars_2", 1).pref("relaxedStars_3", 0));
+    m.step(2);
+    std::vector<std::string> marked;
+    for (const auto& o : m.engine().scene().objects())
+        if (o->name() == "MapRelaxedMark(Clone)" && o->parent()) marked.push_back(o->parent()->name());
+    EXPECT_EQ(marked, std::vector<std::string>{"Level-2"});
+}

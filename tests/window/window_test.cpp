@@ -175,6 +175,12 @@ const Shot kShots[] = {
                                    "careerGoalBallance=0", "--pref", "careerLevelID=3", "--pref", "careerPrize=150"}), "", 30},
     {"career-complete", shiftWith({"--pref-text", "gameMode=CAREER", "--pref", "careerAvailableTime=60", "--pref",
                                    "careerGoalBallance=0", "--pref", "careerLevelID=24", "--pref", "careerPrize=150"}), "", 30},
+    // A career level won with relaxed patience: its stars carry the mark, here and on the map.
+    {"shift-won-relaxed", shiftWith({"--pref-text", "gameMode=CAREER", "--pref", "careerAvailableTime=60", "--pref",
+                                     "careerGoalBallance=0", "--pref", "careerLevelID=3", "--pref", "careerPrize=150", "--pref",
+                                     "relaxedPatience=1"}), "", 30},
+    {"career-map-relaxed", {"--screen", "LevelSelection-qv", "--dt", "0.02", "--pref", "userLevelAdvance=3", "--pref",
+                            "bestStars_1=3", "--pref", "bestStars_2=2", "--pref", "relaxedStars_2=1"}, "", 90},
     // Won levels with their best stars, the open one, locked ones with padlocks, the page dots.
     {"career-map-stars", {"--screen", "LevelSelection-qv", "--dt", "0.02", "--pref", "userLevelAdvance=3", "--pref",
                           "bestStars_1=3", "--pref", "bestStars_2=1", "--pref", "bestStars_3=2"}, "", 90},
@@ -198,6 +204,29 @@ const Shot kShots[] = {
 };
 
 class WindowScreens : public ::testing::TestWithParam<Shot> {};
+
+// Every sound a window run started, with its time in the recording of the device's output, from
+// its log's "Sound FILE at T s" lines.
+std::vector<std::pair<std::string, double>> soundsStarted(const std::string& log) {
+    std::vector<std::pair<std::string, double>> sounds;
+    std::istringstream lines(log);
+    for (std::string line; std::getline(lines, line);) {
+        const auto at = line.find("\tSound ");
+        const auto when = line.rfind(" at ");
+        if (at == std::string::npos || when == std::string::npos) continue;
+        sounds.emplace_back(line.substr(at + 7, when - at - 7), std::stod(line.substr(when + 4)));
+    }
+    return sounds;
+}
+
+// The loudest sample of a recording between two times, in seconds.
+int loudestIn(const eng::openal::Pcm& pcm, double from, double to) {
+    const std::size_t a = std::size_t(std::max(0.0, from) * pcm.rate) * std::size_t(pcm.channels);
+    const std::size_t b = std::min(pcm.samples.size(), std::size_t(std::max(0.0, to) * pcm.rate) * std::size_t(pcm.channels));
+    int peak = 0;
+    for (std::size_t i = a; i < b; ++i) peak = std::max(peak, std::abs(int(pcm.samples[i])));
+    return peak;
+}
 
 }  // namespace
 
@@ -230,7 +259,9 @@ TEST(WindowSound, AServedShiftIsHeardWhereItsSoundsPlay) {
     const std::string wavFile = dir + "/out.wav", png = dir + "/shift-won.png";
     testing_support::writeFile(dir + "/alsoft.conf", "[general]\ndrivers=wave\n[wave]\nfile=" + wavFile + "\n");
     setenv("ALSOFT_CONF", (dir + "/alsoft.conf").c_str(), 1);
+    // The effects alone: the music is heard in the test below.
     std::vector<std::string> args = shiftWith(careerWin);
+    args.insert(args.end(), {"--pref-text", "MusicVolume=0"});
     args.insert(args.end(), {"--frames", std::to_string(done + 60), "--input", testing_support::writeFile(dir + "/in.txt", k.script.text),
                              "--log", dir + "/log.txt", "--screenshot", png});
     const ProcessResult r = runWindow(dir, args);
@@ -241,14 +272,7 @@ TEST(WindowSound, AServedShiftIsHeardWhereItsSoundsPlay) {
     EXPECT_NE(log.find("Order is correct."), std::string::npos) << log;
     EXPECT_NE(log.find("Wow, You beat the level! :)"), std::string::npos) << log;
     // Every sound the game started, with its time in the recording.
-    std::vector<std::pair<std::string, double>> sounds;
-    std::istringstream lines(log);
-    for (std::string line; std::getline(lines, line);) {
-        const auto at = line.find("\tSound ");
-        const auto when = line.rfind(" at ");
-        if (at == std::string::npos || when == std::string::npos) continue;
-        sounds.emplace_back(line.substr(at + 7, when - at - 7), std::stod(line.substr(when + 4)));
-    }
+    const std::vector<std::pair<std::string, double>> sounds = soundsStarted(log);
     std::set<std::string> files;
     for (const auto& [f, t] : sounds) files.insert(f);
     for (const char* f : {"sfx/kitchen-pick.ogg", "sfx/shift-order-ok.ogg", "sfx/shift-win.ogg"})
@@ -257,13 +281,7 @@ TEST(WindowSound, AServedShiftIsHeardWhereItsSoundsPlay) {
     eng::openal::Pcm pcm;
     std::string error;
     ASSERT_TRUE(eng::openal::readWav(testing_support::readFile(wavFile), pcm, error)) << error;
-    auto loudest = [&](double from, double to) {
-        const std::size_t a = std::size_t(std::max(0.0, from) * pcm.rate) * std::size_t(pcm.channels);
-        const std::size_t b = std::min(pcm.samples.size(), std::size_t(std::max(0.0, to) * pcm.rate) * std::size_t(pcm.channels));
-        int peak = 0;
-        for (std::size_t i = a; i < b; ++i) peak = std::max(peak, std::abs(int(pcm.samples[i])));
-        return peak;
-    };
+    auto loudest = [&](double from, double to) { return loudestIn(pcm, from, to); };
     ASSERT_FALSE(sounds.empty());
     EXPECT_LT(loudest(0, sounds.front().second - 0.1), 64) << "noise before the first sound";
     for (const auto& [f, t] : sounds) EXPECT_GT(loudest(t - 0.05, t + 0.3), 600) << f << " at " << t << " s is silent";
@@ -291,6 +309,49 @@ TEST(WindowShift, ThePayPopUpShowsAboveTheServedCustomer) {
     ASSERT_EQ(r.status, 0) << r.err;
     expectNotBlank(loadPng(png), "shift-paid");
     expectLikeReference(png, "shift-paid");
+}
+
+// A freeplay shift in the window with its sound recorded at the player's default volumes: the
+// shift's tune plays under it from the start and goes on through its loop, each arriving
+// customer rings the door bell over it, and the music stays under the effects.
+TEST(WindowSound, TheShiftsTunePlaysUnderItAndTheDoorBellRingsOnEachArrival) {
+    const testing_support::TempDir temp("window-music");
+    const std::string& dir = temp.path;
+    const std::string wavFile = dir + "/out.wav";
+    testing_support::writeFile(dir + "/alsoft.conf", "[general]\ndrivers=wave\n[wave]\nfile=" + wavFile + "\n");
+    setenv("ALSOFT_CONF", (dir + "/alsoft.conf").c_str(), 1);
+    std::vector<std::string> args = kShift;
+    args.insert(args.end(), {"--frames", "1000", "--log", dir + "/log.txt"});
+    const ProcessResult r = runWindow(dir, args);
+    unsetenv("ALSOFT_CONF");
+    ASSERT_EQ(r.status, 0) << r.err;
+    const std::string log = testing_support::readFile(dir + "/log.txt");
+    const auto sounds = soundsStarted(log);
+    eng::openal::Pcm pcm;
+    std::string error;
+    ASSERT_TRUE(eng::openal::readWav(testing_support::readFile(wavFile), pcm, error)) << error;
+    const double recorded = double(pcm.samples.size()) / pcm.channels / pcm.rate;
+
+    double tune = -1;
+    std::vector<double> bells;
+    for (const auto& [f, t] : sounds) {
+        if (f == "sfx/music-shift.ogg" && tune < 0) tune = t;
+        if (f == "sfx/shift-door-bell.wav") bells.push_back(t);
+    }
+    ASSERT_GE(tune, 0) << "the shift's tune never started:\n" << log;
+    ASSERT_FALSE(bells.empty()) << "no door bell:\n" << log;
+    // The tune is heard all along once faded in, across its loop point (13.3 s) too.
+    ASSERT_GT(recorded, tune + 15) << "the recording ends before the tune has looped";
+    for (double t = tune + 1; t + 0.5 < recorded; t += 0.5) EXPECT_GT(loudestIn(pcm, t, t + 0.5), 300) << "the music is silent at " << t << " s";
+    // Each bell rings out over the music just before it, which is softer than any effect.
+    for (double bell : bells) {
+        bool alone = true;
+        for (const auto& [f, t] : sounds)
+            if (f != "sfx/music-shift.ogg" && t != bell && t > bell - 0.6 && t < bell + 0.3) alone = false;
+        if (!alone || bell - 0.5 < tune + 1) continue;
+        const int music = loudestIn(pcm, bell - 0.5, bell - 0.05), rung = loudestIn(pcm, bell, bell + 0.3);
+        EXPECT_GT(rung, 2 * music) << "the door bell at " << bell << " s is lost in the music";
+    }
 }
 
 // M in the window mutes and unmutes, and the store remembers it: a second run starts muted, so

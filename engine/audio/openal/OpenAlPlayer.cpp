@@ -196,7 +196,7 @@ void OpenAlPlayer::play(const std::vector<Voice>& voices, double master) {
     if (!isOpen()) return;
     states_.clear();
     for (const Voice& v : voices)
-        if (v.clip) states_.push_back({v.objectId, v.clip->file, v.start, true, v.volume});
+        if (v.clip) states_.push_back({v.objectId, v.clip->file, v.start, true, v.volume, v.loop, v.held, v.at});
     update(states_, master);
 }
 
@@ -222,11 +222,24 @@ void OpenAlPlayer::update(const std::vector<VoiceState>& voices, double master) 
             const unsigned buf = buffer(v.file);
             alSourceStop(s.id);
             alSourcei(s.id, AL_BUFFER, ALint(buf));
+            alSourcei(s.id, AL_LOOPING, v.loop ? AL_TRUE : AL_FALSE);
             if (buf) {
+                // A tune met again after a while silent (volume 0) goes on where the engine has it.
+                if (v.loop && v.at > 0) {
+                    alSourcef(s.id, AL_SEC_OFFSET, ALfloat(v.at));
+                    // An offset the buffer is too short for leaves it at the start; no error lingers.
+                    alGetError();
+                }
                 alSourcePlay(s.id);
+                if (v.held) alSourcePause(s.id);
                 if (onStart) onStart(v.file);
             }
-        } else if (!v.playing) {
+        } else if (v.playing) {
+            ALint state = 0;
+            alGetSourcei(s.id, AL_SOURCE_STATE, &state);
+            if (v.held && state == AL_PLAYING) alSourcePause(s.id);
+            else if (!v.held && state == AL_PAUSED) alSourcePlay(s.id);
+        } else {
             ALint state = 0;
             alGetSourcei(s.id, AL_SOURCE_STATE, &state);
             if (state == AL_PLAYING) alSourceStop(s.id);
@@ -240,6 +253,7 @@ void OpenAlPlayer::update(const std::vector<VoiceState>& voices, double master) 
             continue;
         }
         alSourceStop(it->second.id);
+        alSourcei(it->second.id, AL_LOOPING, AL_FALSE);
         alSourcei(it->second.id, AL_BUFFER, 0);
         freeSources_.push_back(it->second.id);
         it = sources_.erase(it);

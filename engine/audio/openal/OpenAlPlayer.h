@@ -1,6 +1,7 @@
-// Plays the scene's voices through OpenAL. One OpenAL source per voice key (an object); a new
-// play of a voice restarts its source with the voice's clip, a voice that stops or goes away is
-// stopped. Without a sound device the player stays closed and every call does nothing.
+// Plays the scene's voices through OpenAL. One OpenAL source per voice key (an object, or the
+// music's negative keys); a new play of a voice restarts its source with the voice's clip (a
+// looping one from where the engine has it, with OpenAL's own seamless looping), a held voice is
+// paused and resumes where it was, a voice that stops or goes away is stopped. Without a sound device the player stays closed and every call does nothing.
 #pragma once
 
 #include <cstdint>
@@ -20,6 +21,9 @@ struct VoiceState {
     unsigned plays = 0;     // changes each time the clip is started again
     bool playing = false;
     double gain = 1;
+    bool loop = false;      // repeats seamlessly while listed
+    bool held = false;      // keeps its place, silent, until listed without it
+    double at = 0;          // where a looping voice the player has not seen yet starts, in seconds
 };
 
 // A decoded sound: 16-bit samples, interleaved by channel.
