@@ -71,13 +71,13 @@ TEST(ShiftFeedback, ItemsADropDestroysPuffWhereTheyWentAndRawOnesSayGrillItFirst
         std::string line;
     };
     const Case cases[] = {
-        {"bun let go on nothing", "20 drag @Dispenser-BunBottom " + w(-1, 1) + " 8\n", 29, true, ""},
+        {"bun let go on nothing", std::string("20 drag @Dispenser-BunBottom ").append(w(-1, 1)).append(" 8\n"), 29, true, ""},
         {"raw patty on the plate", "20 drag @Dispenser-Patty @ServingPlate 8\n", 29, true, "Grill it first!"},
-        {"raw patty on nothing", "20 drag @Dispenser-Patty " + w(5, 1) + " 8\n", 29, true, "Grill it first!"},
+        {"raw patty on nothing", std::string("20 drag @Dispenser-Patty ").append(w(5, 1)).append(" 8\n"), 29, true, "Grill it first!"},
         {"raw patty on the busy grill", "20 drag @Dispenser-Patty @Grill 8\n40 drag @Dispenser-Bacon @Grill 8\n", 49, true, ""},
         {"raw patty on the free grill", "20 drag @Dispenser-Patty @Grill 8\n", 29, false, ""},
         {"bun on the plate", "20 drag @Dispenser-BunBottom @ServingPlate 8\n", 29, false, ""},
-        {"soda on nothing", "20 drag @Dispenser-Soda " + w(0, 1) + " 8\n", 29, true, ""},
+        {"soda on nothing", std::string("20 drag @Dispenser-Soda ").append(w(0, 1)).append(" 8\n"), 29, true, ""},
     };
     const std::string without = kitchen_test::editedContent("screens/Game-qv.json", [](kitchen_test::Json& screen) {
         kitchen_test::Json kept = kitchen_test::Json::array();
@@ -167,7 +167,7 @@ TEST(ShiftFeedback, TheGrillAndTheCoffeeMakerShowHowFarAlongTheyAre) {
     };
     for (const At& at : checks) {
         while (m.frame() <= at.frame) m.step();
-        SCOPED_TRACE("frame " + std::to_string(at.frame));
+        SCOPED_TRACE(std::string("frame ").append(std::to_string(at.frame)));
         const Ring g = ring(m, "GrillLooks", at.grillOn), c = ring(m, "CoffeeLooks", cheese);
         EXPECT_EQ(g.shown, at.grill.shown);
         EXPECT_EQ(g.lit, at.grill.lit);

@@ -188,7 +188,7 @@ TEST(FirstShiftHand, APlayerWhoFollowsTheHandServesTheFirstCustomerWithinFifteen
             if (m.logged("Order is correct.") && !handOf(m).teaching) paidAt = m.frame();
             const game::FirstShiftHand& h = handOf(m);
             if (m.frame() <= busyUntil + 1 || h.step != "drag") continue;
-            next = "@" + h.from + " @" + h.to;
+            next = std::string("@").append(h.from).append(" @").append(h.to);
             shownAt = m.frame();
         }
         if (paidAt >= 0 || shownAt < 0) break;
