@@ -13,8 +13,20 @@ struct Axis {
     double along = 1, offset = 0, factor = 1;
 };
 
-Axis axisFor(Anchor::Mode m, double c, double h, double d) {
+Axis axisFor(Anchor::Mode m, double c, double h, double dc, double d) {
     const double r = d > 0 ? h / d : 1;
+    if (c != dc) {
+        // The camera itself moved from where this place was laid out for (an upright camera place):
+        // edges and centre are taken from both views.
+        switch (m) {
+            case Anchor::Min: return {1, (c - h) - (dc - d), 1};
+            case Anchor::Max: return {1, (c + h) - (dc + d), 1};
+            case Anchor::Spread: return {r, c - dc * r, 1};
+            case Anchor::Stretch: return {r, c - dc * r, r};
+            case Anchor::Centre: break;
+        }
+        return {};
+    }
     switch (m) {
         case Anchor::Min: return {1, -(h - d), 1};
         case Anchor::Max: return {1, h - d, 1};
@@ -31,28 +43,32 @@ double columnLength(const Mat4& m, int col) {
 }
 }  // namespace
 
-void layOut(GameObject& o, Vec2 centre, Vec2 half, Vec2 designHalf, double cssPerUnit, bool upright) {
+void layOut(GameObject& o, Vec2 centre, Vec2 half, Vec2 designCentre, Vec2 designHalf, double cssPerUnit, bool upright) {
     Anchor& a = *o.anchor();
     // Back to the place (and size) it was laid out for, keeping what the game changed since.
     Vec3 p = o.localPosition();
     Vec3 s = o.localScale();
     Vec3 designPos{(p.x - a.offset.x) / a.along.x, (p.y - a.offset.y) / a.along.y, p.z};
     Vec3 designScale{s.x / a.factor.x, s.y / a.factor.y, s.z / std::max(a.factor.x, a.factor.y)};
+    if (!a.placed) {
+        a.landscape.position = {designPos.x, designPos.y};
+        a.landscape.scale = {designScale.x, designScale.y};
+        a.placed = true;
+    }
     if (a.hasPortrait) {
-        if (!a.placed) {
-            a.landscape.position = {designPos.x, designPos.y};
-            a.landscape.scale = {designScale.x, designScale.y};
-            a.placed = true;
-        }
         // Turned: from one arrangement's place to the other's, with the game's change carried
         // over (a move as a move, a growth as a growth).
         if (upright != a.upright) {
             const Anchor::Placement& from = a.upright ? a.portrait : a.landscape;
             const Anchor::Placement& to = upright ? a.portrait : a.landscape;
-            designPos.x += to.position.x - from.position.x;
-            designPos.y += to.position.y - from.position.y;
-            designScale.x = from.scale.x != 0 ? designScale.x / from.scale.x * to.scale.x : to.scale.x;
-            designScale.y = from.scale.y != 0 ? designScale.y / from.scale.y * to.scale.y : to.scale.y;
+            if (a.portrait.hasPosition) {
+                designPos.x += to.position.x - from.position.x;
+                designPos.y += to.position.y - from.position.y;
+            }
+            if (a.portrait.hasScale) {
+                designScale.x = from.scale.x != 0 ? designScale.x / from.scale.x * to.scale.x : to.scale.x;
+                designScale.y = from.scale.y != 0 ? designScale.y / from.scale.y * to.scale.y : to.scale.y;
+            }
             a.upright = upright;
         }
     }
@@ -64,12 +80,12 @@ void layOut(GameObject& o, Vec2 centre, Vec2 half, Vec2 designHalf, double cssPe
     // 16:9 would grow into its neighbours there.
     const bool mayGrow = portrait || half.x >= half.y;
 
-    Axis x = axisFor(modeX, centre.x, half.x, designHalf.x);
-    Axis y = axisFor(modeY, centre.y, half.y, designHalf.y);
+    Axis x = axisFor(modeX, centre.x, half.x, designCentre.x, designHalf.x);
+    Axis y = axisFor(modeY, centre.y, half.y, designCentre.y, designHalf.y);
     if (cover) {
         const double k = std::max(designHalf.x > 0 ? half.x / designHalf.x : 1, designHalf.y > 0 ? half.y / designHalf.y : 1);
-        x = {k, centre.x * (1 - k), k};
-        y = {k, centre.y * (1 - k), k};
+        x = {k, centre == designCentre ? centre.x * (1 - k) : centre.x - designCentre.x * k, k};
+        y = {k, centre == designCentre ? centre.y * (1 - k) : centre.y - designCentre.y * k, k};
     }
     if (minPx > 0 && o.collider() && cssPerUnit > 0 && mayGrow) {
         // The collider's world size at its 16:9 scale: the parent's world scale times its own.
@@ -114,7 +130,11 @@ void layOut(GameObject& o, Vec2 centre, Vec2 half, Vec2 designHalf, double cssPe
 }
 
 bool Layout::apply(Scene& scene, Vec2 screen, double pixelRatio) {
-    const GameObject* cam = scene.mainCamera();
+    GameObject* cam = scene.mainCamera();
+    const bool upright = screen.y > screen.x;
+    // A camera with an upright place of its own moves there first: every view below is its view.
+    if (cam && cam->anchor() && cam->anchor()->hasPortrait && cam->anchor()->upright != upright)
+        layOut(*cam, {0, 0}, {1, 1}, {0, 0}, {1, 1}, 0, upright);
     const Vec3 at = cam ? cam->position() : Vec3{0, 0, -10};
     const double size = cam ? cam->camera()->sizeFor(screen) : 5, width = cam ? cam->camera()->widthFor(screen) : 0;
     if (done_ && screen == screen_ && pixelRatio == ratio_ && at == cameraAt_ && size == cameraSize_ && width == cameraWidth_)
@@ -129,13 +149,15 @@ bool Layout::apply(Scene& scene, Vec2 screen, double pixelRatio) {
     const View now = viewOf(scene, screen);
     const View design = viewOf(scene, {16, 9});
     const View designUpright = viewOf(scene, {9, 16});
-    const bool upright = screen.y > screen.x;
+    const bool movedCamera = cam && cam->anchor() && cam->anchor()->hasPortrait && cam->anchor()->upright;
     const double cssPerUnit = now.halfExtent.y > 0 && pixelRatio > 0 ? screen.y / (2 * now.halfExtent.y) / pixelRatio : 0;
     for (GameObject* o : scene.objects()) {
         Anchor* a = o->anchor();
-        if (!a) continue;
+        if (!a || o == cam) continue;
         const bool portrait = upright && a->hasPortrait;
-        layOut(*o, {at.x, at.y}, now.halfExtent, portrait ? designUpright.halfExtent : design.halfExtent, cssPerUnit, upright);
+        // Landscape places were laid out around the camera's landscape place.
+        const Vec2 designAt = portrait || !movedCamera ? Vec2{at.x, at.y} : cam->anchor()->landscape.position;
+        layOut(*o, {at.x, at.y}, now.halfExtent, designAt, portrait ? designUpright.halfExtent : design.halfExtent, cssPerUnit, upright);
     }
     return true;
 }

@@ -22,7 +22,8 @@
 // may have an upright size and width of its own); turned back, it returns to its landscape place,
 // and what the game changed (a move, a growth) goes along both ways. Objects without one keep
 // their landscape place and rules, and do not grow on an upright screen (what is laid out side by
-// side would grow into its neighbours).
+// side would grow into its neighbours). A camera may have an upright place too: it moves first,
+// and landscape places are then kept at the same distance from the edges of its new view.
 #pragma once
 
 #include "engine/core/Math.h"
@@ -52,8 +53,8 @@ private:
 };
 
 // Places one anchored object for a view of half size `half` around `centre`, whose reference view
-// (16:9, or 9:16 for an upright placement) has half size `designHalf`, at `cssPerUnit` CSS pixels
-// per world unit; `upright` says the screen is taller than wide.
-void layOut(GameObject& o, Vec2 centre, Vec2 half, Vec2 designHalf, double cssPerUnit, bool upright);
+// (16:9, or 9:16 for an upright placement) has half size `designHalf` around `designCentre`, at
+// `cssPerUnit` CSS pixels per world unit; `upright` says the screen is taller than wide.
+void layOut(GameObject& o, Vec2 centre, Vec2 half, Vec2 designCentre, Vec2 designHalf, double cssPerUnit, bool upright);
 
 }  // namespace eng

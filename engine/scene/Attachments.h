@@ -114,6 +114,7 @@ struct Anchor {
     // by these rules. `landscape` is its place in the scene data, kept by the layout step.
     struct Placement {
         Vec2 position, scale{1, 1};
+        bool hasPosition = false, hasScale = false;  // said in the scene data (else as in landscape)
         Mode x = Centre, y = Centre;
         bool cover = false;
         double minPx = 0, minTextPx = 0;
@@ -123,6 +124,13 @@ struct Anchor {
     bool upright = false;     // the portrait placement is the one in use
     bool placed = false;      // `landscape` holds the scene data's place
     Placement landscape;
+
+    // Where the layout puts the object's own place from its scene data now (local x, y): a home
+    // the game keeps (a plate put back after a drag) follows a turn or resize by the change of it.
+    Vec2 place() const {
+        const Vec2 p = upright && hasPortrait ? portrait.position : landscape.position;
+        return {along.x * p.x + offset.x, along.y * p.y + offset.y};
+    }
     // What the last layout did: position = along * laid-out-for-16:9 + offset, scale x factor.
     Vec2 along{1, 1};
     Vec2 offset;

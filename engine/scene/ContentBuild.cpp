@@ -230,8 +230,10 @@ GameObject* ContentLoader::buildObject(Build& b, const Json& def, GameObject* pa
         };
         pair("position", pl.position);
         pair("scale", pl.scale);
+        pl.hasPosition = up.contains("position");
+        pl.hasScale = up.contains("scale");
         if (up.contains("anchor")) {
-            pl = Anchor::Placement{pl.position, pl.scale};
+            pl = Anchor::Placement{pl.position, pl.scale, pl.hasPosition, pl.hasScale};
             readAnchor(up["anchor"], "portrait.anchor", pl.x, pl.y, pl.cover, pl.minPx, pl.minTextPx);
         }
     }

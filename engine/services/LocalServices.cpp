@@ -4,6 +4,7 @@
 
 #include <cmath>
 
+#include "engine/render/DrawList.h"
 #include "engine/scene/SceneContext.h"
 
 namespace eng {
@@ -68,11 +69,10 @@ GameObject* AdCard::find(int id) const {
 void AdCard::open(Request request) {
     request_ = std::move(request);
     Scene& scene = engine_.scene();
-    const GameObject* cam = scene.mainCamera();
-    const Vec3 c = cam ? cam->position() : Vec3{0, 0, -10};
-    const double halfH = cam ? cam->camera()->size : 5.0;
-    const Vec2 screen = engine_.screenSize();
-    const double halfW = halfH * (screen.y > 0 ? screen.x / screen.y : 1.0);
+    // The card covers the whole view, whatever the camera shows on this screen.
+    const View view = viewOf(scene, engine_.screenSize());
+    const Vec3 c = view.center;
+    const double halfH = view.halfExtent.y, halfW = view.halfExtent.x;
 
     GameObject& root = scene.createObject("AdCard");
     root.setLocalPosition({c.x, c.y, c.z + kCardDepth});

@@ -38,6 +38,7 @@ void PlateController::fields(eng::FieldList<PlateController>& f) {
 void PlateController::awake() {
     canDeliverOrder = true;
     initialPosition = gameObject().position();
+    if (const eng::Anchor* a = gameObject().anchor()) homeLaidOut = a->place();
     trashbin = engine().scene().findWithTag(tag::trashbin);
 }
 
@@ -53,7 +54,9 @@ void PlateController::manageDeliveryDrag() {
     if (hitInfo.object->tag() == tag::serverPlate && hitInfo.object->name() == gameObject().name() &&
         !IngredientsController::itemIsInHand) {
         pressedAt = input().pointer;
-        startRoutine(createDeliveryPackage());
+        // An empty plate goes nowhere; with "Tap to send" a tap on it says so.
+        if (MainGameController::deliveryQueueItems <= 0 && kitchen::tapToSend(engine())) startRoutine(shakeIfTapped());
+        else startRoutine(createDeliveryPackage());
     }
 }
 
@@ -96,6 +99,11 @@ eng::Routine PlateController::createDeliveryPackage() {
     }
 }
 
+eng::Routine PlateController::shakeIfTapped() {
+    while (!input().released()) co_await eng::nextFrame();
+    if (kitchen::sentByTap(engine(), pressedAt)) startRoutine(kitchen::shake(&gameObject(), 0.2));
+}
+
 void PlateController::handOver(CustomerController& chosen) {
     auto& content = MainGameController::deliveryQueueItemsContent;
     for (size_t j = 0; j < content.size(); ++j)
@@ -116,6 +124,13 @@ void PlateController::resetPosition() {
         clearQueue(engine().scene());
     }
     log("Back to where we belong");
+    // Home is where the layout has put the plate's place since (a turned or resized screen).
+    if (const eng::Anchor* a = gameObject().anchor()) {
+        const eng::Vec2 now = a->place();
+        initialPosition.x += now.x - homeLaidOut.x;
+        initialPosition.y += now.y - homeLaidOut.y;
+        homeLaidOut = now;
+    }
     gameObject().setPosition(initialPosition);
     kitchen::setAlpha(&gameObject(), 1.0);
     canDeliverOrder = false;

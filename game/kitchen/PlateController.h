@@ -16,6 +16,7 @@ public:
     inline static bool canDeliverOrder = false;
     // Where the plate rests and returns to.
     eng::Vec3 initialPosition;
+    eng::Vec2 homeLaidOut;  // the layout's place of the plate when initialPosition was taken
     // The trash bin.
     eng::GameObject* trashbin = nullptr;
     // Played when the plate is emptied into the bin.
@@ -41,6 +42,8 @@ private:
     eng::Routine createDeliveryPackage();
     // Hands the stack to `chosen`, empties the plate and brings it back.
     void handOver(CustomerController& chosen);
+    // Waits for the release of a press on the empty plate; a tap shakes it.
+    eng::Routine shakeIfTapped();
     void resetPosition();
     eng::Routine reactivate();
     void playSfx(const eng::AudioClip* _sfx);

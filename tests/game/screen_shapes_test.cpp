@@ -31,9 +31,9 @@ struct View {
     std::vector<std::pair<std::string, std::string>> texts;
     std::string script;
     long long frames;
-    // Has an upright arrangement of its own (held to every demand on upright screens), and
-    // readable texts on small sideways screens.
-    bool upright = true, smallTexts = true;
+    // Has an upright arrangement of its own (held to every demand on upright screens); readable
+    // texts and targets apart on small sideways screens.
+    bool upright = true, smallTexts = true, smallApart = true;
 };
 
 struct Box {
@@ -102,13 +102,21 @@ const std::vector<View>& views() {
         {"career map", "LevelSelection-qv", {{"userLevelAdvance", 3}}, {}, "", 60},
         {"shop", "Shop-qv", {{"PlayerMoney", 1200}}, {}, "", 60},
         {"coin packs", "BuyCoinPack-qv", {}, {}, "", 60},
-        {"shift", "Game-qv", {}, {}, "", 120, false},
-        {"pause panel", "Game-qv", {}, {}, "60 key P down\n61 key P up\n", 70, false},
+        {"shift", "Game-qv", {}, {}, "", 120},
+        {"pause panel", "Game-qv", {}, {}, "60 key P down\n61 key P up\n", 70},
         // The settings keep their landscape arrangement on upright screens for now.
         {"settings", "Settings-qv", {}, {}, "", 60, false},
         {"settings over the paused shift", "Game-qv", {}, {}, "60 key P down\n61 key P up\n70 tap @Btn-Settings\n", 80, false},
         {"lost panel", "Game-qv", {{"careerAvailableTime", 3}, {"careerGoalBallance", 500}, {"careerLevelID", 1}},
-         {{"gameMode", "CAREER"}}, "", 120, false, false},
+         {{"gameMode", "CAREER"}}, "", 120},
+        {"won panel", "Game-qv", {{"careerAvailableTime", 60}, {"careerGoalBallance", 0}, {"careerLevelID", 3}, {"careerPrize", 150}},
+         {{"gameMode", "CAREER"}}, "", 30, true, true, false},
+        {"level banner", "Game-qv",
+         {{"careerAvailableTime", 90}, {"careerGoalBallance", 300}, {"careerLevelID", 3}, {"availableProducts", 2}, {"careerProduct_0", 1},
+          {"careerProduct_1", 2}},
+         {{"gameMode", "CAREER"}}, "", 60},
+        {"shop refusal", "Shop-qv", {{"PlayerMoney", 300}}, {}, "40 tap @shopItem-2\n", 60},
+        {"map refusal", "LevelSelection-qv", {{"userLevelAdvance", 3}}, {}, "40 tap @Level-6\n", 60},
     };
     return all;
 }
@@ -126,7 +134,7 @@ Demands demandsFor(const View& v, const Shape& s) {
     // the open part of this table: measured, reported under SHAPES_REPORT=1, not yet held to.
     if (std::getenv("SHAPES_ALL")) return {true, true, true, true};
     if (!landscape) return {true, v.upright, v.upright, v.upright};
-    return {true, true, true, large || v.smallTexts};
+    return {true, large || v.smallApart, true, large || v.smallTexts};
 }
 
 }  // namespace

@@ -108,6 +108,57 @@ TEST(TapToSend, ATapWithNowhereToGoShakesAndChangesNothing) {
     EXPECT_EQ(m.linesWith("Order is not correct."), 0);
 }
 
+TEST(TapToSend, ATapOnTheEmptyPlateShakesIt) {
+    Menu m(shift("40 down @ServingPlate\n42 up @ServingPlate\n"));
+    m.step(42);
+    const eng::Vec3 rest = m.object("ServingPlate").position();
+    m.step(4);
+    EXPECT_NE(m.object("ServingPlate").position().x, rest.x);
+    m.step(30);
+    EXPECT_EQ(m.object("ServingPlate").position().x, rest.x);
+    EXPECT_EQ(m.linesWith("Back to where we belong"), 0);
+}
+
+// Two seated customers waiting for the same stack: a tap on the plate serves the one with less
+// patience left, whichever of them the kitchen finds first.
+TEST(TapToSend, ThePlateGoesToTheMostImpatientOfThoseWhoWantIt) {
+    auto seated = [](Menu& m) {
+        std::vector<game::CustomerController*> out;
+        for (eng::GameObject* o : m.engine().scene().findAllWithTag("customer"))
+            if (auto* c = o->getComponent<game::CustomerController>(); c && c->isOnSeat && !c->isLeaving) out.push_back(c);
+        return out;
+    };
+    long long both = -1;
+    {
+        Menu m(shift(""));
+        for (int i = 0; i < 4000 && both < 0; ++i) {
+            m.step();
+            if (seated(m).size() >= 2) both = m.frame();
+        }
+    }
+    ASSERT_GT(both, 0);
+    for (int lessPatient : {0, 1}) {
+        SCOPED_TRACE(lessPatient);
+        Menu m(shift(std::to_string(both + 3) + " down @ServingPlate\n" + std::to_string(both + 5) + " up @ServingPlate\n"));
+        m.step(int(both + 2));
+        std::vector<game::CustomerController*> two = seated(m);
+        ASSERT_GE(two.size(), 2u);
+        two.resize(2);
+        // Both want the first one's product, and the plate holds it.
+        two[1]->productIngredientsIDs = two[0]->productIngredientsIDs;
+        game::MainGameController::deliveryQueueItemsContent = two[0]->productIngredientsIDs;
+        game::MainGameController::deliveryQueueItems = int(two[0]->productIngredientsIDs.size());
+        m.step(2);
+        two[lessPatient]->currentCustomerPatience = 5;
+        two[1 - lessPatient]->currentCustomerPatience = 15;
+        m.step(2);
+        EXPECT_EQ(m.linesWith("Order is correct."), 1);
+        auto served = [](const game::CustomerController* c) { return c->mainOrderIsFulfilled || c->isLeaving; };
+        EXPECT_TRUE(served(two[lessPatient]));
+        EXPECT_FALSE(served(two[1 - lessPatient]));
+    }
+}
+
 TEST(RelaxedPatience, CustomersWaitHalfAsLongAgain) {
     // Frames from a customer's seat to the end of its patience, and its full patience.
     auto wait = [](bool relaxed) {

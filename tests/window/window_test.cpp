@@ -113,10 +113,11 @@ ProcessResult runWindow(const std::string& dir, std::vector<std::string> args) {
 
 // One screen to photograph: the run's arguments and the input script that sets the scene.
 struct Shot {
-    const char* name;
+    std::string name;
     std::vector<std::string> args;
     std::string script;
     long long frames;
+    int w = 1280, h = 720;
 };
 
 // Names the test's screen in ctest's list, in place of the bytes of the parameter.
@@ -126,14 +127,14 @@ void checkShot(const Shot& s) {
     const testing_support::TempDir dir("window-shot");
     const std::string png = dir.path + "/" + s.name + ".png";
     std::vector<std::string> args = s.args;
-    args.insert(args.end(), {"--frames", std::to_string(s.frames), "--screenshot", png, "--size", "1280x720"});
+    args.insert(args.end(), {"--frames", std::to_string(s.frames), "--screenshot", png, "--size", std::to_string(s.w) + "x" + std::to_string(s.h)});
     if (!s.script.empty()) args.insert(args.end(), {"--input", testing_support::writeFile(dir.path + "/" + s.name + ".txt", s.script)});
     const ProcessResult r = runWindow(dir.path, args);
     ASSERT_EQ(r.status, 0) << r.err;
     EXPECT_EQ(r.out.find("Missing picture"), std::string::npos) << r.out;
     const Picture shot = loadPng(png);
-    ASSERT_EQ(shot.w, 1280);
-    ASSERT_EQ(shot.h, 720);
+    ASSERT_EQ(shot.w, s.w);
+    ASSERT_EQ(shot.h, s.h);
     expectNotBlank(shot, s.name);
     expectLikeReference(png, s.name);
 }
@@ -203,6 +204,28 @@ const Shot kShots[] = {
     {"shift-grill-ring", kShift, "60 drag @Dispenser-Patty @Grill 8\n80 drag @Dispenser-Coffee @CoffeeMaker 8\n", 150},
 };
 
+// Each screen on the other shapes a player brings: 4:3, 21:9 and an upright phone (its own
+// arrangement), and the shift's panels upright.
+std::vector<Shot> otherShapes() {
+    struct Shape {
+        const char* suffix;
+        int w, h;
+    };
+    const Shape shapes[] = {{"4x3", 1024, 768}, {"21x9", 1680, 720}, {"upright", 390, 844}};
+    std::vector<Shot> out;
+    for (const Shot& s : kShots) {
+        const std::string n = s.name;
+        if (n != "menu" && n != "career-map" && n != "shop" && n != "coin-packs" && n != "shift-seated") continue;
+        for (const Shape& sh : shapes) out.push_back({n + "-" + sh.suffix, s.args, s.script, s.frames, sh.w, sh.h});
+    }
+    for (const Shot& s : kShots) {
+        const std::string n = s.name;
+        if (n == "shift-paused" || n == "shift-lost" || n == "shift-won-stars" || n == "shift-cooking" || n == "shift-banner")
+            out.push_back({n + "-upright", s.args, s.script, s.frames, 390, 844});
+    }
+    return out;
+}
+
 class WindowScreens : public ::testing::TestWithParam<Shot> {};
 
 // Every sound a window run started, with its time in the recording of the device's output, from
@@ -234,6 +257,13 @@ int loudestIn(const eng::openal::Pcm& pcm, double from, double to) {
 TEST_P(WindowScreens, DrawsAsItsReference) { checkShot(GetParam()); }
 
 INSTANTIATE_TEST_SUITE_P(Every, WindowScreens, ::testing::ValuesIn(kShots), [](const ::testing::TestParamInfo<Shot>& i) {
+    std::string n = i.param.name;
+    for (char& c : n)
+        if (c == '-') c = '_';
+    return n;
+});
+
+INSTANTIATE_TEST_SUITE_P(Shapes, WindowScreens, ::testing::ValuesIn(otherShapes()), [](const ::testing::TestParamInfo<Shot>& i) {
     std::string n = i.param.name;
     for (char& c : n)
         if (c == '-') c = '_';

@@ -15,8 +15,6 @@
     document.body.classList.remove("playing");
     show("problem");
   };
-  // A phone or tablet: held upright it gets the advice to turn it.
-  if (navigator.maxTouchPoints > 0) document.body.classList.add("touch");
   const marks = (window.tavernolaTimes = { start: performance.now() });
 
   // Audio contexts begin suspended and a touchstart is no gesture to a browser; a touchend, a

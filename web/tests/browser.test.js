@@ -88,9 +88,14 @@ describe("a shift played by touch", () => {
       assert.ok(p.colours >= 8 && p.commonest < 0.6, JSON.stringify(p));
     }
 
-    // Held upright, the page says to turn the phone; the game goes on underneath.
+    // Held upright: no advice to turn the phone; the kitchen takes its upright arrangement.
     await page.setViewportSize(t.upright);
-    await page.waitForFunction(() => getComputedStyle(document.getElementById("turn")).display !== "none");
+    s = await t.until(page, "the canvas to stand", (s) => s.canvas[0] === t.upright.width * 3 && s.canvas[1] === t.upright.height * 3 && s);
+    assert.equal(await page.$("#turn"), null);
+    for (const name of ["ServingPlate", "Grill", "TrashBin", "CoffeeMaker", "Dispenser-BunBottom", "Dispenser-Soda", "Dispenser-BunTop"]) {
+      const [x, y] = s.objects[name];
+      assert.ok(x > 0 && x < t.upright.width && y > 0 && y < t.upright.height, `${name} at ${x},${y} upright`);
+    }
     await page.setViewportSize(t.phone.viewport);
     assert.deepEqual(errors, []);
   });
@@ -115,6 +120,45 @@ describe("a shift played by touch", () => {
     });
     const resumed = await t.until(page, "frames again", (s) => s.frame > later.frame + 5 && s);
     assert.ok(resumed.frame > before.frame);
+    assert.deepEqual(errors, []);
+  });
+});
+
+describe("an upright phone", () => {
+  let browser, context, page, errors;
+  before(async () => {
+    browser = await t.launch();
+    context = await browser.newContext({ ...t.phone, viewport: t.upright });
+    page = await context.newPage();
+    errors = t.watchErrors(page);
+    await t.openGame(page, served.url);
+  });
+  after(async () => browser && browser.close());
+
+  test("a customer served by touch in the upright kitchen is paid", async () => {
+    const finger = await t.Finger.on(page);
+    const shift = await freeplay(page, finger);
+    assert.deepEqual(shift.canvas, [390 * 3, 844 * 3]);
+    const s = await serveUntil(page, finger, (s) => logHas(s, "FinalMoney: "), 60000);
+    assert.ok(logHas(s, "Order is correct."), s.log.join("\n"));
+    assert.ok(!logHas(s, "Order is not correct."));
+    assert.ok(s.statics["MainGameController.totalMoneyMade"] > 0);
+    await page.screenshot({ path: path.join(t.buildDir, "shift-upright.png") });
+    assert.deepEqual(errors, []);
+  });
+
+  test("a career level is won by touch, from the menu through the map", async () => {
+    await page.reload();
+    await t.openGame(page, served.url);
+    const finger = await t.Finger.on(page);
+    await t.until(page, "the main menu", (s) => s.screen === "Menu-qv");
+    await finger.tap(await t.at(page, "Button-02"));
+    await t.until(page, "the career map", (s) => s.screen === "LevelSelection-qv");
+    await finger.tap(await t.at(page, "Level-1"));
+    const shift = await t.until(page, "the career shift", (s) => s.screen === "Game-qv" && s);
+    assert.equal(shift.statics["MainGameController.gameMode"], "CAREER");
+    const won = await serveUntil(page, finger, (s) => logHas(s, "Wow, You beat the level! :)"), 150000);
+    assert.ok(won.prefs.userLevelAdvance >= 1, JSON.stringify(won.prefs));
     assert.deepEqual(errors, []);
   });
 });
