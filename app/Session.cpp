@@ -11,6 +11,7 @@
 #include "engine/prefs/FilePrefStorage.h"
 #include "engine/scene/Bindings.h"
 #include "engine/scene/ContentLoader.h"
+#include "engine/scene/Registry.h"
 
 namespace app {
 

@@ -10,7 +10,10 @@
 #include "app/Options.h"
 #include "engine/Engine.h"
 #include "engine/platform/Platform.h"
-#include "engine/scene/Registry.h"
+
+namespace eng {
+class Registry;
+}  // namespace eng
 
 namespace app {
 

@@ -16,9 +16,12 @@
 
 #include "app/Session.h"
 #include "game/Game.h"
-#include "game/shift/CustomerController.h"
-#include "game/shift/MainGameController.h"
 #include "tests/support/TestSupport.h"
+
+namespace game {
+class CustomerController;
+class MainGameController;
+}  // namespace game
 
 namespace game_test {
 
@@ -179,37 +182,16 @@ struct Shift {
             if (o->id() == id) return true;
         return false;
     }
-    game::MainGameController& controller() {
-        return *engine().scene().findWithTag("GameController")->getComponent<game::MainGameController>();
-    }
-
-    std::vector<game::CustomerController*> customers() {
-        std::vector<game::CustomerController*> out;
-        for (eng::GameObject* o : engine().scene().findAllWithTag("customer"))
-            if (auto* c = o->getComponent<game::CustomerController>()) out.push_back(c);
-        return out;
-    }
+    // The shift's controller and its customers (defined in GameTestSupport.cpp, so that a test
+    // that only runs the game need not see the components).
+    game::MainGameController& controller();
+    std::vector<game::CustomerController*> customers();
     // Steps until a customer matching `pred` exists.
     game::CustomerController* waitFor(const std::function<bool(const game::CustomerController&)>& pred,
-                                      int maxFrames = 2000) {
-        for (int i = 0; i < maxFrames; ++i) {
-            for (game::CustomerController* c : customers())
-                if (pred(*c)) return c;
-            step();
-        }
-        ADD_FAILURE() << "no such customer within " << maxFrames << " frames";
-        return nullptr;
-    }
-    game::CustomerController* waitSeated(bool withSideRequest) {
-        return waitFor([&](const game::CustomerController& c) {
-            return c.isOnSeat && !c.isLeaving && (c.customerSideReq != -1) == withSideRequest;
-        });
-    }
+                                      int maxFrames = 2000);
+    game::CustomerController* waitSeated(bool withSideRequest);
     // Hands a customer its product and, if it wants one, its side request.
-    static void serve(game::CustomerController& c) {
-        c.receiveOrder(c.productIngredientsIDs);
-        if (c.customerSideReq != -1) c.receiveSideRequest(c.customerSideReq + 1);
-    }
+    static void serve(game::CustomerController& c);
 
     // Frame of the first log line that is exactly `text`, -1 when there is none.
     long long frameOf(const std::string& text) {

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/scene/Registry.h"
 #include "game/menus/CareerMapManager.h"
 #include "game/shift/HeartBeatAnimationEffect.h"
 #include "tests/game/MenuTestSupport.h"

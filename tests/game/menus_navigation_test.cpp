@@ -9,6 +9,7 @@
 #include "engine/platform/headless/HeadlessPlatform.h"
 #include "engine/scene/Bindings.h"
 #include "engine/scene/ContentLoader.h"
+#include "engine/scene/Registry.h"
 #include "game/Game.h"
 #include "tests/game/MenuTestSupport.h"
 

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "engine/render/DrawList.h"
+#include "game/shift/CustomerController.h"
 #include "tests/game/GameTestSupport.h"
 
 namespace {

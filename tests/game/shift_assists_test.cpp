@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "game/shift/CustomerController.h"
+#include "game/shift/MainGameController.h"
 #include "tests/game/MenuTestSupport.h"
 #include "tests/game/kitchen_scenario.h"
 
