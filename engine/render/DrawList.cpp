@@ -48,9 +48,26 @@ bool meshFromName(const std::string& name, Mesh& out) {
     return true;
 }
 
+namespace {
+// The object's model, squashed when it or a parent is the scene's squashed object.
+Mat4 modelOf(const GameObject& o, int squashId, double factor) {
+    if (squashId == 0) return o.worldMatrix();
+    for (const GameObject* p = &o; p; p = p->parent()) {
+        if (p->id() != squashId) continue;
+        const Vec3 c = p->position();
+        const Mat4 about = Mat4::trs(c, {0, 0, 0}, {1, 1, 1}) * Mat4::trs({0, 0, 0}, {0, 0, 0}, {factor, factor, 1}) *
+                           Mat4::trs({-c.x, -c.y, -c.z}, {0, 0, 0}, {1, 1, 1});
+        return about * o.worldMatrix();
+    }
+    return o.worldMatrix();
+}
+}  // namespace
+
 void buildDrawList(const Scene& scene, Vec2 screen, DrawList& out) {
     out.view = viewOf(scene, screen);
     out.items.clear();
+    const int squashId = scene.drawSquashId();
+    const double squash = scene.drawSquashFactor();
     for (const GameObject* o : scene.objects()) {
         const Renderer* r = o->renderer();
         const TextMesh* t = o->text();
@@ -60,7 +77,7 @@ void buildDrawList(const Scene& scene, Vec2 screen, DrawList& out) {
             DrawItem& d = out.items.emplace_back();
             d.kind = DrawItem::MeshItem;
             d.objectId = o->id();
-            d.model = o->worldMatrix();
+            d.model = modelOf(*o, squashId, squash);
             if (!meshFromName(r->mesh, d.mesh)) d.mesh = Mesh::Quad;  // the loader admits only the three
             d.color = r->material.color;
             d.texture = r->material.texture;
@@ -70,7 +87,7 @@ void buildDrawList(const Scene& scene, Vec2 screen, DrawList& out) {
             DrawItem& d = out.items.emplace_back();
             d.kind = DrawItem::TextItem;
             d.objectId = o->id();
-            d.model = o->worldMatrix();
+            d.model = modelOf(*o, squashId, squash);
             d.color = t->color;
             d.text = t->text;
             d.textSize = t->size;

@@ -298,7 +298,14 @@ size_t Scene::flushDestroys(double now) {
     return count;
 }
 
+void Scene::setDrawSquash(const GameObject* obj, double factor) {
+    squashId_ = obj && factor != 1 ? obj->id() : 0;
+    squashFactor_ = squashId_ ? factor : 1;
+}
+
 void Scene::clear() {
+    squashId_ = 0;
+    squashFactor_ = 1;
     engine_.scheduler().clear();
     delayed_.clear();
     doomed_.clear();

@@ -70,6 +70,14 @@ public:
     // Tells the scene that the set of objects with colliders changed.
     void collidersChanged() { collidersDirty_ = true; }
 
+    // Draws one object and its subtree scaled by `factor` in x and y about the object's world
+    // position (a held button), without touching any transform: ray casts, the dump and game code
+    // see the true scale. Null (or a factor of 1) draws everything as it is. Kept by id, so an
+    // object destroyed meanwhile simply stops being drawn; a screen change forgets it.
+    void setDrawSquash(const GameObject* obj, double factor);
+    int drawSquashId() const { return squashId_; }
+    double drawSquashFactor() const { return squashFactor_; }
+
     // Lifecycle passes, called by Engine::step.
     void startPass();
     void updatePass();
@@ -96,6 +104,8 @@ private:
     };
     std::vector<Delayed> delayed_;
     std::vector<GameObject*> doomed_;
+    int squashId_ = 0;
+    double squashFactor_ = 1;
     mutable bool collidersDirty_ = true;
     mutable std::vector<GameObject*> colliders_;
 };

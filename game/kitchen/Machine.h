@@ -10,7 +10,8 @@
 //      that much frame time, standing still while steps.keepPaused() says so, steps.keeping
 //      told what is left in every frame; then, unless steps.left() says the item has gone,
 //      steps.spoiled(), then machine.spoiled().
-// Both times are read once, when the item goes in.
+// Both times are read once, when the item goes in. The machine's processDone and keepDone follow
+// the two timers.
 #pragma once
 
 #include <functional>
@@ -33,6 +34,11 @@ public:
     virtual void processed() = 0;
     // The processed item spoiled in the machine.
     virtual void spoiled() {}
+
+    // For the machine's looks only (nothing that decides reads them): the share (0 to 1) of the
+    // processing time gone, and of the keep time gone while the item is still in the machine.
+    double processDone = 0;
+    double keepDone = 0;
 };
 
 // What the item does at each step of the routine; the flags are the item's own fields.

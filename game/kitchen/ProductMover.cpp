@@ -3,6 +3,7 @@
 #include "engine/Engine.h"
 #include "engine/core/Format.h"
 #include "game/common/Vocabulary.h"
+#include "game/kitchen/DropPuffs.h"
 #include "game/kitchen/GrillController.h"
 #include "game/kitchen/Machine.h"
 #include "game/kitchen/IngredientsController.h"
@@ -115,8 +116,13 @@ void ProductMover::checkCorrectPlacement() {
     if (serverPlate && eng::distance(gameObject().position(), serverPlate->position()) < minDeliveryDistance)
         landOnPlate();
     else
-        engine().scene().destroy(&gameObject());
+        dropAway(false);
     isFinished = true;
+}
+
+void ProductMover::dropAway(bool raw) {
+    puffDroppedItem(engine().scene(), gameObject().position(), raw);
+    engine().scene().destroy(&gameObject());
 }
 
 void ProductMover::checkCorrectPlacementOnProcessor() {
@@ -126,17 +132,19 @@ void ProductMover::checkCorrectPlacementOnProcessor() {
         isFinished = true;
         return;
     }
+    const bool onGrill = eng::distance(gameObject().position(), grill->position()) < minDeliveryDistance;
     if (!g->isEmpty) {
-        engine().scene().destroy(&gameObject());
+        // Let go on the busy grill it just goes; anywhere else it also says where it belongs.
+        dropAway(!onGrill);
         kitchen::setColor(grill, kitchen::kTargetFar);
         return;
     }
-    if (eng::distance(gameObject().position(), grill->position()) < minDeliveryDistance) {
+    if (onGrill) {
         snapBackOntoGrill();
         kitchen::setColor(grill, kitchen::kTargetFar);
         startRoutine(processRawIngredient());
     } else {
-        engine().scene().destroy(&gameObject());
+        dropAway(true);
     }
     isFinished = true;
 }

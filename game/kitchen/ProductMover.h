@@ -68,6 +68,8 @@ private:
     void followInputPosition();
     void checkCorrectPlacement();
     void checkCorrectPlacementOnProcessor();
+    // The item goes where it was let go, with a puff (and, when `raw`, the line to grill it).
+    void dropAway(bool raw);
     void manageSecondDrag();
     void manageDiscard();
     void changeTargetsColor(eng::GameObject* _target);

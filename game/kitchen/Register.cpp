@@ -3,9 +3,11 @@
 #include "game/kitchen/CandyController.h"
 #include "game/kitchen/CandyMover.h"
 #include "game/kitchen/CoffeeMakerController.h"
+#include "game/kitchen/DropPuffs.h"
 #include "game/kitchen/FirstShiftHand.h"
 #include "game/kitchen/GrillController.h"
 #include "game/kitchen/IngredientsController.h"
+#include "game/kitchen/MachineLooks.h"
 #include "game/kitchen/OrderLooks.h"
 #include "game/kitchen/PlateController.h"
 #include "game/kitchen/ProductMover.h"
@@ -28,6 +30,9 @@ void registerKitchen(eng::Registry& registry) {
     registry.add<CandyMover>("CandyMover");
     registry.add<FirstShiftHand>("FirstShiftHand");
     registry.add<OrderLooks>("OrderLooks");
+    registry.add<DropPuffs>("DropPuffs");
+    registry.add<PuffFade>("PuffFade");
+    registry.add<MachineLooks>("MachineLooks");
 
     // Shared kitchen flags and timers, with the values a fresh program starts from.
     registry.addShared("IngredientsController.itemIsInHand", IngredientsController::itemIsInHand, false);

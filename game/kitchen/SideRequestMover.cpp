@@ -3,6 +3,7 @@
 #include "engine/Engine.h"
 #include "game/common/Vocabulary.h"
 #include "game/kitchen/CoffeeMakerController.h"
+#include "game/kitchen/DropPuffs.h"
 #include "game/kitchen/Machine.h"
 #include "game/kitchen/IngredientsController.h"
 #include "game/kitchen/KitchenInput.h"
@@ -87,7 +88,10 @@ void SideRequestMover::checkCorrectPlacement() {
     } else {
         receiver = closeCustomer(customers);
     }
-    if (receiver) receiver->receiveSideRequest(sideReqID);
+    if (receiver)
+        receiver->receiveSideRequest(sideReqID);
+    else
+        puffDroppedItem(engine().scene(), gameObject().position(), false);
     engine().scene().destroy(&gameObject());
 }
 
@@ -105,6 +109,7 @@ void SideRequestMover::checkCorrectPlacementOnProcessor() {
         return;
     }
     if (!machine->isEmpty) {
+        puffDroppedItem(engine().scene(), gameObject().position(), false);
         if (kitchen::sentByTap(engine(), pressedAt)) shakeDispenser();
         engine().scene().destroy(&gameObject());
         kitchen::setColor(processorMachine, kitchen::kTargetFar);
@@ -119,6 +124,7 @@ void SideRequestMover::checkCorrectPlacementOnProcessor() {
         gameObject().setLocalScale(gameObject().localScale() / 1.5);
         startRoutine(processRawSideReq());
     } else {
+        puffDroppedItem(engine().scene(), gameObject().position(), false);
         engine().scene().destroy(&gameObject());
     }
     isFinished = true;

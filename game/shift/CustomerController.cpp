@@ -416,8 +416,10 @@ void CustomerController::settle() {
     MainGameController::totalMoneyMade += money;
 
     if (money3dText) {
+        // The pay pop-up starts just above the customer's head (the top of its picture).
+        const double overHead = gameObject().localScale().y / 2 + 0.1;
         eng::GameObject* text =
-            engine().scene().clone(*money3dText, gameObject().position() + eng::Vec3{0, 0, -0.8}, {0, 0, 0});
+            engine().scene().clone(*money3dText, gameObject().position() + eng::Vec3{0, overHead, -0.8}, {0, 0, 0});
         log("FinalMoney: " + std::to_string(money));
         if (auto* floating = text->getComponent<TextMeshController>()) floating->myText = eng::prefixed("$", money);
     } else {

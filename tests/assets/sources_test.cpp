@@ -3,6 +3,8 @@
 // synthesiser accepts at the content's duration. Needs no outside tool.
 #include <gtest/gtest.h>
 
+#include <array>
+#include <cmath>
 #include <cstdlib>
 #include <regex>
 #include <set>
@@ -119,3 +121,71 @@ TEST(AssetSources, SynthesiserRefusesBrokenRecipes) {
 }
 
 }  // namespace
+
+namespace {
+
+// WCAG relative luminance of an sRGB colour (components 0..1).
+double luminance(double r, double g, double b) {
+    const auto lin = [](double c) { return c <= 0.04045 ? c / 12.92 : std::pow((c + 0.055) / 1.055, 2.4); };
+    return 0.2126 * lin(r) + 0.7152 * lin(g) + 0.0722 * lin(b);
+}
+
+double contrast(const std::array<double, 3>& a, const std::array<double, 3>& b) {
+    const double la = luminance(a[0], a[1], a[2]), lb = luminance(b[0], b[1], b[2]);
+    return (std::max(la, lb) + 0.05) / (std::min(la, lb) + 0.05);
+}
+
+// A material's colour: its tint times the first (main) fill of its picture, and whether both are opaque.
+std::array<double, 3> materialFill(const std::string& material, bool& opaque) {
+    Json m;
+    for (const auto& f : fs::directory_iterator(kContent)) {
+        const std::string name = f.path().filename().string();
+        if (name.rfind("assets", 0) != 0 || f.path().extension() != ".json") continue;
+        const Json table = readJson(f.path());
+        if (table.contains("materials") && table["materials"].contains(material)) m = table["materials"][material];
+    }
+    EXPECT_FALSE(m.is_null()) << material;
+    std::array<double, 3> fill{1, 1, 1};
+    opaque = m.value("color", Json::array({1, 1, 1, 1}))[3] == 1;
+    if (m.contains("texture")) {
+        const std::string svg = slurp(kAssets / "art" / (m["texture"].get<std::string>() + ".svg"));
+        std::smatch hit;
+        EXPECT_TRUE(std::regex_search(svg, hit, std::regex("fill=\"#([0-9A-Fa-f]{6})\"")));
+        const unsigned rgb = std::stoul(hit[1].str(), nullptr, 16);
+        fill = {(rgb >> 16 & 255) / 255.0, (rgb >> 8 & 255) / 255.0, (rgb & 255) / 255.0};
+        opaque = opaque && svg.find("fill-opacity", hit.position()) > svg.find('>', hit.position());
+    }
+    for (int i = 0; i < 3; ++i) fill[i] *= m["color"][i].get<double>();
+    return fill;
+}
+
+std::array<double, 3> rgb(const Json& c) { return {c[0].get<double>(), c[1].get<double>(), c[2].get<double>()}; }
+
+}  // namespace
+
+// Texts drawn on a panel of their own read at 4.5 : 1 or better whatever is behind: the panel is
+// opaque, lies behind the text, and the text's colour against the panel's fill reaches the ratio.
+TEST(AssetSources, TextsOnTheirOwnPanelsReadAtFourAndAHalfToOne) {
+    struct Case {
+        std::string where, text, panel;
+        Json textColor;
+        std::string material;
+        double textZ, panelZ;
+    };
+    const Json money = readJson(kContent / "templates/moneyText.json")["object"];
+    const Json drops = readJson(kContent / "screens/Game-qv.drops.json")["objects"][0]["children"][0]["children"];
+    const Case cases[] = {
+        {"money pop-up", "MoneyText", "MoneyPill", money["text"]["color"], money["children"][0]["renderer"]["material"], 0,
+         money["children"][0]["position"][2].get<double>()},
+        {"drop note", "DropNoteLine", "DropNoteBack", drops[1]["text"]["color"], drops[0]["renderer"]["material"],
+         drops[1]["position"][2].get<double>(), 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.where);
+        bool opaque = false;
+        const auto fill = materialFill(c.material, opaque);
+        EXPECT_TRUE(opaque);
+        EXPECT_GT(c.panelZ, c.textZ) << "the panel lies behind its text";
+        EXPECT_GE(contrast(rgb(c.textColor), fill), 4.5);
+    }
+}

@@ -102,6 +102,47 @@ TEST_F(World, DrawListHoldsVisibleThingsBackToFrontThenInCreationOrder) {
     EXPECT_DOUBLE_EQ(list.view.halfExtent.y, 4);
 }
 
+// A held button is drawn squashed with everything on it, about its own position; its transform,
+// what a ray hits and every other item stay as they are.
+TEST_F(World, ASquashedObjectIsDrawnSmallerWithItsSubtreeAndNothingElseChanges) {
+    eng::Engine& e = start(R"([
+        {"name": "Main Camera", "position": [0, 0, -10], "camera": {"size": 4}},
+        {"name": "Button", "position": [2, 1, 0], "scale": [2, 1, 1], "renderer": {}, "collider": {},
+         "children": [{"name": "Label", "position": [0.25, 0, -0.1], "text": {"text": "Go"}}]},
+        {"name": "Other", "position": [-2, 0, 0], "renderer": {}}
+    ])");
+    eng::Scene& scene = e.scene();
+    eng::GameObject* button = scene.findByName("Button");
+    const auto models = [&] {
+        eng::DrawList list;
+        eng::buildDrawList(scene, {1280, 720}, list);
+        std::map<int, eng::Mat4> out;
+        for (const eng::DrawItem& d : list.items) out[d.objectId] = d.model;
+        return out;
+    };
+    const auto before = models();
+    scene.setDrawSquash(button, 0.5);
+    const auto squashed = models();
+    const int label = scene.findByName("Label")->id(), other = scene.findByName("Other")->id();
+    // x and y columns halved, z untouched; the label's centre moves halfway towards the button's.
+    EXPECT_DOUBLE_EQ(squashed.at(button->id()).m[0][0], 1.0);
+    EXPECT_DOUBLE_EQ(squashed.at(button->id()).m[1][1], 0.5);
+    EXPECT_DOUBLE_EQ(squashed.at(button->id()).m[2][2], 1.0);
+    EXPECT_DOUBLE_EQ(squashed.at(button->id()).m[0][3], 2.0);
+    EXPECT_DOUBLE_EQ(squashed.at(label).m[0][3], 2.25);
+    EXPECT_DOUBLE_EQ(squashed.at(label).m[2][3], -0.1);
+    for (int i = 0; i < 3; ++i)
+        for (int j = 0; j < 4; ++j) EXPECT_EQ(squashed.at(other).m[i][j], before.at(other).m[i][j]);
+    // The true button: its scale and a ray near its right edge (inside the true box, outside the drawn one).
+    EXPECT_EQ(button->localScale(), (eng::Vec3{2, 1, 1}));
+    eng::Ray edge;
+    edge.origin = {2.9, 1, -10};
+    EXPECT_EQ(scene.raycast(edge).object, button);
+    scene.setDrawSquash(nullptr, 0.5);
+    EXPECT_EQ(scene.drawSquashId(), 0);
+    EXPECT_DOUBLE_EQ(models().at(label).m[0][3], before.at(label).m[0][3]);
+}
+
 TEST_F(World, TheViewKeepsTheCamerasHeightAndFitsTheWidthToTheScreen) {
     eng::Engine& e = start(R"([{"name": "Main Camera", "position": [0, 0, -10], "camera": {"size": 5}}])");
     struct Case {

@@ -4,9 +4,12 @@
 // arrows; the shop's greyed, owned and ticked items.
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <functional>
 #include <string>
 #include <vector>
 
+#include "engine/render/DrawList.h"
 #include "tests/game/MenuTestSupport.h"
 
 using namespace menu_test;
@@ -143,4 +146,88 @@ TEST(MenuAnswers, TheShopGreysWhatTheCoinsDoNotReachAndTicksWhatIsOwned) {
     EXPECT_EQ(childrenNamed(m.object("shopItem-3"), "ShopVeil(Clone)"), 1);
     EXPECT_EQ(m.object("shopItem-3-Price").text()->color, (eng::Color{0.91, 0.365, 0.29, 1}));
     EXPECT_EQ(m.object("shopItem-3").renderer()->material.color, (eng::Color{1, 1, 1, 1}));
+}
+
+// Every button is drawn at 92 % while the press that began on it is held over it, on every
+// screen; the same script on the same content without the squash logs the same lines and gives
+// the button the same true scale in every frame (the release feedback starts from the true size).
+TEST(MenuAnswers, AHeldButtonIsDrawnSquashedAndPlaysAsWithoutTheSquash) {
+    struct Case {
+        std::string screen, file, button;
+    };
+    const Case cases[] = {
+        {"Menu-qv", "Menu-qv.json", "Button-03"},
+        {"LevelSelection-qv", "LevelSelection-qv.json", "Level-1"},
+        {"Shop-qv", "Shop-qv.json", "shopItem-1"},
+        {"BuyCoinPack-qv", "BuyCoinPack-qv.json", "coinPack-2"},
+        {"Game-qv", "Game-qv.json", "PauseBtn"},
+        {"Menu-qv", "Menu-qv.json", "MuteButton"},
+        {"Settings-qv", "Settings-qv.json", "Music-Plus"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.screen + " " + c.button);
+        // Held from frame 5 to 12; frames 12 on show the button's own release feedback.
+        const std::string s = std::string("5 down @").append(c.button).append("\n12 up @").append(c.button).append("\n");
+        const std::string plain = editedContent("screens/" + c.file, [](Json& screen) {
+            Json kept = Json::array();
+            for (const Json& f : screen["include"])
+                if (f != "Common.buttons.json") kept.push_back(f);
+            screen["include"] = kept;
+        });
+        // One session at a time (the shift's shared state belongs to the session that runs): the
+        // button's true scale in each frame, with the squash and then without.
+        const auto scales = [&](Menu& m, const std::function<void(long long, eng::GameObject&)>& look) {
+            std::vector<eng::Vec3> out;
+            for (int f = 0; f < 40; ++f) {
+                const long long frame = m.frame();
+                m.step();
+                if (m.screen() != c.screen) break;
+                out.push_back(m.object(c.button).localScale());
+                if (look) look(frame, m.object(c.button));
+            }
+            return out;
+        };
+        std::vector<eng::Vec3> seen;
+        std::vector<std::string> logged;
+        {
+            Menu squashed(Start().on(c.screen).input(s).pref("PlayerMoney", 5000).pref("firstShiftTaught", 1));
+            seen = scales(squashed, [&](long long frame, eng::GameObject& b) {
+                eng::DrawList list;
+                eng::buildDrawList(squashed.engine().scene(), {1280, 720}, list);
+                const eng::DrawItem* item = nullptr;
+                for (const eng::DrawItem& d : list.items)
+                    if (d.objectId == b.id() && d.kind == eng::DrawItem::MeshItem) item = &d;
+                ASSERT_NE(item, nullptr);
+                const bool held = frame >= 5 && frame < 12;
+                EXPECT_NEAR(item->model.m[0][0] / b.worldMatrix().m[0][0], held ? 0.92 : 1.0, 1e-9) << "frame " << frame;
+                EXPECT_NEAR(item->model.m[1][1] / b.worldMatrix().m[1][1], held ? 0.92 : 1.0, 1e-9) << "frame " << frame;
+            });
+            logged = logTexts(squashed);
+        }
+        Menu without(Start().on(c.screen).input(s).pref("PlayerMoney", 5000).pref("firstShiftTaught", 1).from(plain));
+        EXPECT_EQ(seen, scales(without, nullptr));
+        EXPECT_EQ(logged, logTexts(without));
+        std::error_code ec;
+        std::filesystem::remove_all(plain, ec);
+    }
+}
+
+// A press that begins beside a button does not squash it when the finger slides onto it, and a
+// press that slides off a button lets it go back to its size.
+TEST(MenuAnswers, OnlyTheButtonThePressBeganOnSquashesAndOnlyWhileOverIt) {
+    Menu m(Start().input("5 down 5 5\n6 move @Button-03\n9 up @Button-03\n"
+                         "12 down @Button-03\n13 move 5 5\n16 up 5 5\n"));
+    const auto drawnShare = [&] {
+        eng::GameObject& b = m.object("Button-03");
+        eng::DrawList list;
+        eng::buildDrawList(m.engine().scene(), {1280, 720}, list);
+        for (const eng::DrawItem& d : list.items)
+            if (d.objectId == b.id() && d.kind == eng::DrawItem::MeshItem) return d.model.m[0][0] / b.worldMatrix().m[0][0];
+        return 0.0;
+    };
+    const double expected[] = {1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 0.92, 1, 1, 1, 1};
+    for (int f = 0; f < 17; ++f) {
+        m.step();
+        EXPECT_NEAR(drawnShare(), expected[f], 1e-9) << "frame " << f;
+    }
 }

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <iostream>
 #include <string>
 #include <utility>
 #include <vector>
@@ -161,4 +162,48 @@ TEST(LevelBanner, NamesTheLevelAndSlidesAwayByItself) {
     Menu freeplay(shift());
     freeplay.step(2);
     EXPECT_FALSE(freeplay.named("LevelBanner"));
+}
+
+// A first-time player who only does what the hand shows: each step is noticed and reached for a
+// second after it appears, and done in a 0.4 s drag; a pointing hand (something cooking) is
+// waited out. Such a player serves the first customer within 15 s of the shift's start and makes
+// no wrong attempt on the way (nothing let go where it goes away, no wrong order); and the very
+// same touches on a store that has seen the hand log the same lines.
+TEST(FirstShiftHand, APlayerWhoFollowsTheHandServesTheFirstCustomerWithinFifteenSeconds) {
+    constexpr int kNoticeAndReach = 50;  // frames of 0.02 s
+    constexpr int kDragMoves = 19;       // down, 19 moves, up: 0.42 s
+    std::string script;
+    long long busyUntil = 0;  // the last planned release
+    long long paidAt = -1;
+    std::vector<std::string> done;
+    bool wrong = false;
+    // Planned a step at a time: each run replays the steps so far and finds the next one shown.
+    for (int round = 0; round < 24 && paidAt < 0; ++round) {
+        Menu m(shift().input(script));
+        std::string next;
+        long long shownAt = -1;
+        for (long long f = 0; f < 1500 && paidAt < 0 && shownAt < 0; ++f) {
+            m.step();
+            wrong = wrong || m.logged("Order is not correct.") || m.named("DropPuff(Clone)");
+            if (m.logged("Order is correct.") && !handOf(m).teaching) paidAt = m.frame();
+            const game::FirstShiftHand& h = handOf(m);
+            if (m.frame() <= busyUntil + 1 || h.step != "drag") continue;
+            next = std::string("@").append(h.from).append(" @").append(h.to);
+            shownAt = m.frame();
+        }
+        if (paidAt >= 0 || shownAt < 0) break;
+        const long long down = shownAt + kNoticeAndReach;
+        script += std::to_string(down) + " drag " + next + " " + std::to_string(kDragMoves) + "\n";
+        busyUntil = down + kDragMoves + 1;
+        done.push_back(next);
+    }
+    ASSERT_GT(paidAt, 0) << "the first customer was never served following the hand:\n" << script;
+    EXPECT_FALSE(wrong) << script;
+    EXPECT_LE(paidAt, 15 * 50) << "served at " << paidAt * 0.02 << " s:\n" << script;
+    std::cout << "[ first customer served at " << paidAt * 0.02 << " s after " << done.size() << " steps ]\n";
+
+    const Outcome taught = kitchen_test::run(kitchen_test::Run{script, paidAt + 100, {}});
+    const Outcome seen = kitchen_test::run(kitchen_test::Run{script, paidAt + 100, {"--pref", "firstShiftTaught=1"}});
+    EXPECT_EQ(logOf(taught), logOf(seen));
+    EXPECT_EQ(taught.prefs("PlayerMoney"), seen.prefs("PlayerMoney"));
 }

@@ -196,6 +196,12 @@ const Shot kShots[] = {
     {"shift-settings", kShift, "80 key P down\n81 key P up\n90 tap @Btn-Settings\n", 100},
     // A tap on a shop item the coins do not reach: shaken, and the coins it still needs.
     {"shop-refused", {"--screen", "Shop-qv", "--dt", "0.02", "--pref", "PlayerMoney=300"}, "40 tap @shopItem-2\n", 60},
+    // A menu button held down: drawn squashed until it is let go.
+    {"menu-pressed", {"--screen", "Menu-qv", "--dt", "0.02"}, "50 down @Button-02\n", 60},
+    // A raw patty let go on the plate: a puff where it went, and the line to grill it first.
+    {"shift-puff", kShift, "60 drag @Dispenser-Patty @ServingPlate 8\n", 72},
+    // A patty half cooked, browning, its ring half full; a coffee brewing with its own ring.
+    {"shift-grill-ring", kShift, "60 drag @Dispenser-Patty @Grill 8\n80 drag @Dispenser-Coffee @CoffeeMaker 8\n", 150},
 };
 
 // Each screen on the other shapes a player brings: 4:3, 21:9 and an upright phone (its own
@@ -315,6 +321,24 @@ TEST(WindowSound, AServedShiftIsHeardWhereItsSoundsPlay) {
     ASSERT_EQ(won.w, 1280);
     expectNotBlank(won, "shift-won");
     expectLikeReference(png, "shift-won");
+}
+
+// The first customer of a freeplay shift served: the pay pop-up on its pill above the head.
+TEST(WindowShift, ThePayPopUpShowsAboveTheServedCustomer) {
+    auto found = kitchen_test::customers(kitchen_test::run({"", 400, {"--pref", "firstShiftTaught=1"}}));
+    ASSERT_FALSE(found.empty());
+    const kitchen_test::Customer c = found.front();
+    kitchen_test::Kitchen k;
+    const long long done = k.serve(c, kitchen_test::productIngredients()[c.product], c.arrived + 5);
+    const testing_support::TempDir temp("window-paid");
+    const std::string png = temp.path + "/shift-paid.png";
+    std::vector<std::string> args = kShift;
+    args.insert(args.end(), {"--frames", std::to_string(done + 12), "--size", "1280x720", "--input",
+                             testing_support::writeFile(temp.path + "/in.txt", k.script.text), "--screenshot", png});
+    const ProcessResult r = runWindow(temp.path, args);
+    ASSERT_EQ(r.status, 0) << r.err;
+    expectNotBlank(loadPng(png), "shift-paid");
+    expectLikeReference(png, "shift-paid");
 }
 
 // A freeplay shift in the window with its sound recorded at the player's default volumes: the
