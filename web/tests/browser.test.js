@@ -210,8 +210,10 @@ describe("a lost WebGL context", () => {
 describe("the save", () => {
   test("coins won in a career shift survive a reload and a new visit in the same profile", async () => {
     const profile = fs.mkdtempSync(path.join(os.tmpdir(), "tavernola-profile-"));
+    // Closed in `finally` too: a browser left open by a failed step keeps the test runner waiting.
+    let context;
     try {
-      let context = await t.launchProfile(profile);
+      context = await t.launchProfile(profile);
       let page = context.pages()[0] || (await context.newPage());
       const errors = t.watchErrors(page);
       await t.openGame(page, served.url);
@@ -242,8 +244,8 @@ describe("the save", () => {
       s = await t.until(page, "the main menu", (s) => s.screen === "Menu-qv" && s);
       assert.equal(s.prefs.PlayerMoney, prize);
       assert.equal(s.prefs.userLevelAdvance, 1);
-      await context.close();
     } finally {
+      if (context) await context.close().catch(() => {});
       fs.rmSync(profile, { recursive: true, force: true });
     }
   });
