@@ -16,6 +16,8 @@
 
 #ifdef TAVERNOLA_WEB_TEST_HOOK
 #include <nlohmann/json.hpp>
+
+#include "engine/scene/Registry.h"  // the state hook lists the registry's statics
 #endif
 
 namespace {
