@@ -128,6 +128,20 @@ std::string levelFile(const std::string& path, int level) {
     return std::string(stem).append(".mip").append(std::to_string(level)).append(".png");
 }
 
+// Level `n` of a picture file from its built file, when there is one of the size `w` x `h`; rows
+// bottom first, as GL holds them.
+bool readLevel(const std::string& path, int n, int w, int h, std::vector<std::uint8_t>& out) {
+    if (path.empty()) return false;
+    int lw = 0, lh = 0, c = 0;
+    stbi_set_flip_vertically_on_load(1);
+    unsigned char* px = stbi_load(levelFile(path, n).c_str(), &lw, &lh, &c, 4);
+    if (!px) return false;
+    const bool fits = lw == w && lh == h;
+    if (fits) out.assign(px, px + std::size_t(w) * std::size_t(h) * 4);
+    stbi_image_free(px);
+    return fits;
+}
+
 }  // namespace
 
 GlesRenderer::GlesRenderer() : atlas_(std::make_unique<GlyphAtlas>()) {}
@@ -250,22 +264,12 @@ void GlesRenderer::readAtlasIndex() {
 // screen can show are left out (pictures are made for a 2560 x 1440 screen); a level built with
 // the data (FILE.mipN.png) is read, any other averaged here (a software renderer's own mipmap
 // generation costs more than the picture's decoding).
-unsigned GlesRenderer::uploadLevels(const std::string& path, std::vector<std::uint8_t> level, int lw, int lh) {
+unsigned GlesRenderer::uploadLevels(const std::string& path, std::vector<std::uint8_t> level, int lw, int lh, int start) {
     std::vector<std::uint8_t> next;
-    auto builtLevel = [&](int n, int wantW, int wantH) {
-        if (path.empty()) return false;
-        int w = 0, h = 0, c = 0;
-        unsigned char* px = stbi_load(levelFile(path, n).c_str(), &w, &h, &c, 4);
-        if (!px) return false;
-        const bool fits = w == wantW && h == wantH;
-        if (fits) next.assign(px, px + std::size_t(w) * std::size_t(h) * 4);
-        stbi_image_free(px);
-        return fits;
-    };
-    int n = 0;
+    int n = start;
     for (; n < skipLevels_ && (lw > 1 || lh > 1); ++n) {
         const int nw = std::max(1, lw / 2), nh = std::max(1, lh / 2);
-        if (!builtLevel(n + 1, nw, nh)) halve(level, lw, lh, next);
+        if (!readLevel(path, n + 1, nw, nh, next)) halve(level, lw, lh, next);
         lw = nw;
         lh = nh;
         level.swap(next);
@@ -277,7 +281,7 @@ unsigned GlesRenderer::uploadLevels(const std::string& path, std::vector<std::ui
     glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, lw, lh, 0, GL_RGBA, GL_UNSIGNED_BYTE, level.data());
     for (int k = 1; lw > 1 || lh > 1; ++k) {
         const int nw = std::max(1, lw / 2), nh = std::max(1, lh / 2);
-        if (!builtLevel(n + k, nw, nh)) halve(level, lw, lh, next);
+        if (!readLevel(path, n + k, nw, nh, next)) halve(level, lw, lh, next);
         lw = nw;
         lh = nh;
         glTexImage2D(GL_TEXTURE_2D, k, GL_RGBA8, lw, lh, 0, GL_RGBA, GL_UNSIGNED_BYTE, next.data());
@@ -290,18 +294,33 @@ unsigned GlesRenderer::uploadLevels(const std::string& path, std::vector<std::ui
     return id;
 }
 
+// The first level this screen draws, read from its built file when there is one: the larger
+// levels are then never decoded. `w` x `h` is level 0's size.
+bool GlesRenderer::firstBuiltLevel(const std::string& path, int w, int h, std::vector<std::uint8_t>& out, int& lw, int& lh) const {
+    lw = w;
+    lh = h;
+    for (int n = 0; n < skipLevels_; ++n) {
+        lw = std::max(1, lw / 2);
+        lh = std::max(1, lh / 2);
+    }
+    return skipLevels_ > 0 && readLevel(path, skipLevels_, lw, lh, out);
+}
+
 unsigned GlesRenderer::loadPage(int page) {
     unsigned& id = pages_[std::size_t(page)];
     if (id) return id;
     const std::string& file = pageFiles_[std::size_t(page)];
     const std::string path = assetRoot_.empty() ? file : assetRoot_ + "/" + file;
+    const auto [pw, ph] = pageSize_[std::size_t(page)];
+    std::vector<std::uint8_t> first;
+    int fw = 0, fh = 0;
+    if (firstBuiltLevel(path, pw, ph, first, fw, fh)) return id = uploadLevels(path, std::move(first), fw, fh, skipLevels_);
     // GL's first row is the bottom one.
     stbi_set_flip_vertically_on_load(1);
     int w = 0, h = 0, n = 0;
     unsigned char* px = stbi_load(path.c_str(), &w, &h, &n, 4);
-    const auto [pw, ph] = pageSize_[std::size_t(page)];
     if (px && w == pw && h == ph) {
-        id = uploadLevels(path, std::vector<std::uint8_t>(px, px + std::size_t(w) * std::size_t(h) * 4), w, h);
+        id = uploadLevels(path, std::vector<std::uint8_t>(px, px + std::size_t(w) * std::size_t(h) * 4), w, h, 0);
     } else {
         id = white_;
         if (onMissingFile) onMissingFile(path);
@@ -333,12 +352,19 @@ const GlesRenderer::Picture& GlesRenderer::picture(const std::string& file) {
     } else {
         const std::string path = assetRoot_.empty() ? file : assetRoot_ + "/" + file;
         int w = 0, h = 0, n = 0;
+        std::vector<std::uint8_t> first;
+        int fw = 0, fh = 0;
+        if (stbi_info(path.c_str(), &w, &h, &n) && firstBuiltLevel(path, w, h, first, fw, fh)) {
+            for (std::size_t i = 3; p.opaque && i < first.size(); i += 4) p.opaque = first[i] == 255;
+            p.id = uploadLevels(path, std::move(first), fw, fh, skipLevels_);
+            return pictures_[file] = p;
+        }
         stbi_set_flip_vertically_on_load(1);
         unsigned char* px = stbi_load(path.c_str(), &w, &h, &n, 4);
         p.id = white_;
         if (px) {
             for (std::size_t i = 3; p.opaque && i < std::size_t(w) * std::size_t(h) * 4; i += 4) p.opaque = px[i] == 255;
-            p.id = uploadLevels(path, std::vector<std::uint8_t>(px, px + std::size_t(w) * std::size_t(h) * 4), w, h);
+            p.id = uploadLevels(path, std::vector<std::uint8_t>(px, px + std::size_t(w) * std::size_t(h) * 4), w, h, 0);
             stbi_image_free(px);
         } else if (onMissingFile) {
             onMissingFile(path);
@@ -366,7 +392,7 @@ unsigned GlesRenderer::wrappedTexture(const std::string& file) {
         for (int y = 0; y < k.h; ++y)  // bottom row first, as GL has it
             std::copy_n(px + (std::size_t(k.y + k.h - 1 - y) * std::size_t(w) + std::size_t(k.x)) * 4, std::size_t(k.w) * 4,
                         cut.begin() + std::ptrdiff_t(std::size_t(y) * std::size_t(k.w) * 4));
-        id = uploadLevels(std::string(), std::move(cut), k.w, k.h);
+        id = uploadLevels(std::string(), std::move(cut), k.w, k.h, 0);
     }
     if (px) stbi_image_free(px);
     return wrapped_[file] = id;

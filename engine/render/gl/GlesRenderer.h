@@ -102,7 +102,8 @@ private:
     };
     const Picture& picture(const std::string& file);
     unsigned wrappedTexture(const std::string& file);
-    unsigned uploadLevels(const std::string& path, std::vector<std::uint8_t> pixels, int w, int h);
+    unsigned uploadLevels(const std::string& path, std::vector<std::uint8_t> pixels, int w, int h, int start);
+    bool firstBuiltLevel(const std::string& path, int w, int h, std::vector<std::uint8_t>& out, int& lw, int& lh) const;
     unsigned loadPage(int page);
     void readAtlasIndex();
     void forgetTextures();
