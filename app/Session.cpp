@@ -144,25 +144,8 @@ void Session::frame() {
 
 void Session::followSoundSettings() {
     engine_->muted = engine_->prefs().getInt(kMutedKey, 0) != 0;
-    engine_->musicVolume = storedVolume(engine_->prefs(), kMusicVolumeKey);
-    engine_->effectsVolume = storedVolume(engine_->prefs(), kEffectsVolumeKey);
-}
-
-double storedVolume(const eng::PrefStore& prefs, const char* key) {
-    if (!prefs.hasKey(key)) return 1;
-    const std::string text = prefs.getString(key, "");
-    double v = 1;
-    if (text.empty()) {
-        v = prefs.getInt(key, 1);
-    } else {
-        // Only a plain decimal ("0.25", ".5", "1"): no exponents, names or hex, whatever strtod takes.
-        const std::size_t digits = text.find_first_not_of("0123456789.", text[0] == '-' || text[0] == '+' ? 1 : 0);
-        const bool plain = text.size() <= 32 && digits == std::string::npos && text.find_first_of("0123456789") != std::string::npos &&
-                           text.find('.') == text.rfind('.');
-        if (!plain) return 1;
-        v = std::strtod(text.c_str(), nullptr);
-    }
-    return v > 0 ? std::min(v, 1.0) : 0.0;
+    engine_->musicVolume = eng::storedVolume(engine_->prefs(), kMusicVolumeKey);
+    engine_->effectsVolume = eng::storedVolume(engine_->prefs(), kEffectsVolumeKey);
 }
 
 void Session::run(long long n) {

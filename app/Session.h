@@ -9,6 +9,7 @@
 
 #include "app/Options.h"
 #include "engine/Engine.h"
+#include "engine/audio/Music.h"
 #include "engine/platform/Platform.h"
 
 namespace eng {
@@ -40,9 +41,8 @@ inline constexpr const char* kMutedKey = "SoundMuted";
 inline constexpr const char* kMusicVolumeKey = "MusicVolume";
 inline constexpr const char* kEffectsVolumeKey = "EffectsVolume";
 
-// A volume kept in the store: a number from 0 to 1, as a text ("0.5", "1") or an integer (0 or
-// 1). Missing, or a text that is no plain decimal number: 1. Outside 0..1: held to it.
-double storedVolume(const eng::PrefStore& prefs, const char* key);
+// A volume kept in the store (engine/audio/Music.h says the format).
+using eng::storedVolume;
 
 // The headless backend the options describe: their frame time and screen size; without
 // --headless (playing, until the window exists) it keeps the save in the desktop's file.

@@ -18,6 +18,8 @@
 
 namespace eng {
 
+class PrefStore;
+
 class Music {
 public:
     // Seconds a tune takes to fade in or out on a change.
@@ -43,5 +45,10 @@ private:
     const AudioClip* wanted_ = nullptr;
     int nextKey_ = -1;
 };
+
+// A volume kept in the store: a number from 0 to 1, as a text ("0.5", "1") or an integer (0 or
+// 1). Missing, or a text that is no plain decimal number: 1. Outside 0..1: held to it. The
+// session applies "MusicVolume" and "EffectsVolume" with it; the settings show them with it.
+double storedVolume(const PrefStore& prefs, const char* key);
 
 }  // namespace eng

@@ -5,6 +5,7 @@
 #include <cstdlib>
 
 #include "engine/Engine.h"
+#include "engine/audio/Music.h"
 #include "game/common/Sound.h"
 #include "game/common/Vocabulary.h"
 #include "game/menus/MenuTap.h"
@@ -36,23 +37,6 @@ int tenths(double v) { return static_cast<int>(std::lround(std::clamp(v, 0.0, 1.
 
 }  // namespace
 
-double volumeIn(const eng::PrefStore& prefs, const char* key) {
-    if (!prefs.hasKey(key)) return 1;
-    const std::string text = prefs.getString(key, "");
-    double v = 1;
-    if (text.empty()) {
-        v = prefs.getInt(key, 1);
-    } else {
-        // Only a plain decimal ("0.25", "1"); anything else counts as full.
-        const std::size_t from = text[0] == '-' || text[0] == '+' ? 1 : 0;
-        const bool plain = text.size() <= 32 && text.find_first_not_of("0123456789.", from) == std::string::npos &&
-                           text.find_first_of("0123456789") != std::string::npos && text.find('.') == text.rfind('.');
-        if (!plain) return 1;
-        v = std::strtod(text.c_str(), nullptr);
-    }
-    return v > 0 ? std::min(v, 1.0) : 0.0;
-}
-
 void SettingsPanel::fields(eng::FieldList<SettingsPanel>& f) {
     f.add("musicValue", &SettingsPanel::musicValue);
     f.add("effectsValue", &SettingsPanel::effectsValue);
@@ -82,8 +66,8 @@ bool SettingsPanel::busy() const { return gameObject().activeInHierarchy() || cl
 
 void SettingsPanel::show() {
     auto percent = [](double v) { return std::to_string(tenths(v) * 10) + " %"; };
-    setText(musicValue, percent(volumeIn(prefs(), prefkey::MusicVolume)));
-    setText(effectsValue, percent(volumeIn(prefs(), prefkey::EffectsVolume)));
+    setText(musicValue, percent(eng::storedVolume(prefs(), prefkey::MusicVolume)));
+    setText(effectsValue, percent(eng::storedVolume(prefs(), prefkey::EffectsVolume)));
     if (fullScreenRow) fullScreenRow->setActive(engine().hasFullScreen());
     auto showSwitch = [this](eng::GameObject* sw, const char* key) {
         if (sw && sw->renderer()) sw->renderer()->setMaterial(prefs().getInt(key, 0) == 1 ? switchOn : switchOff);
@@ -129,7 +113,7 @@ void SettingsPanel::update() {
 }
 
 void SettingsPanel::step(const char* key, double by) {
-    const int t = std::clamp(tenths(volumeIn(prefs(), key)) + static_cast<int>(by), 0, 10);
+    const int t = std::clamp(tenths(eng::storedVolume(prefs(), key)) + static_cast<int>(by), 0, 10);
     // A plain decimal, as the sound reads it.
     const std::string text = t == 10 ? "1" : t == 0 ? "0" : std::string("0.").append(std::to_string(t));
     prefs().setString(key, text);

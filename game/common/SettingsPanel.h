@@ -82,7 +82,4 @@ public:
     static void fields(eng::FieldList<SettingsScreen>& f);
 };
 
-// A stored volume: a plain decimal text or an integer, held to 0..1; 1 when missing or unreadable.
-double volumeIn(const eng::PrefStore& prefs, const char* key);
-
 }  // namespace game

@@ -35,7 +35,7 @@ inline constexpr const char* bestStarsPrefix = "bestStars_";
 inline constexpr const char* firstShiftTaught = "firstShiftTaught";
 // The player's volumes, each a number from 0 (silent) to 1 (full, also when the key is missing):
 // a text holding a plain decimal ("0.5") or an integer 0 or 1. The music follows "MusicVolume",
-// every other sound "EffectsVolume", from the frame after a write (app::storedVolume reads them;
+// every other sound "EffectsVolume", from the frame after a write (eng::storedVolume reads them;
 // a text that is no decimal counts as 1, a number outside 0..1 is held to it). With "SoundMuted"
 // (1 = off, the M key and the sound button) they belong to the shell, not to the keys above.
 inline constexpr const char* MusicVolume = "MusicVolume";
