@@ -21,13 +21,6 @@ double smooth(double u) {
     return 3 * u * u - 2 * u * u * u;
 }
 
-// The customer the hand teaches with: the first, in creation order, still waiting for something.
-CustomerController* firstCustomer(eng::Scene& scene) {
-    for (eng::GameObject* o : scene.objects())
-        if (auto* c = o->getComponent<CustomerController>(); c && !c->isLeaving && !o->destroyPending()) return c;
-    return nullptr;
-}
-
 eng::GameObject* dispenserOf(eng::Scene& scene, int ingredientId) {
     for (eng::GameObject* o : scene.objects())
         if (auto* d = o->getComponent<IngredientsController>(); d && d->factoryID == ingredientId && o->activeInHierarchy()) return o;
@@ -66,10 +59,9 @@ void FirstShiftHand::finish() {
     prefs().setInt(prefkey::firstShiftTaught, 1);
 }
 
-bool FirstShiftHand::nextStep(eng::GameObject*& a, eng::GameObject*& b, bool& point) {
-    eng::Scene& scene = engine().scene();
-    CustomerController* c = firstCustomer(scene);
+bool FirstShiftHand::nextStep(CustomerController* c, eng::GameObject*& a, eng::GameObject*& b, bool& point) {
     if (!c) return false;
+    eng::Scene& scene = engine().scene();
     eng::GameObject* plate = scene.findWithTag(tag::serverPlate);
     eng::GameObject* grill = scene.findWithTag(tag::grill);
     eng::GameObject* customer = &c->gameObject();
@@ -154,19 +146,25 @@ bool FirstShiftHand::nextStep(eng::GameObject*& a, eng::GameObject*& b, bool& po
 
 void FirstShiftHand::update() {
     if (!teaching || !hand) return;
-    // The first customer has paid: the lesson is over.
-    for (eng::GameObject* o : engine().scene().objects())
-        if (auto* c = o->getComponent<CustomerController>(); c && c->isLeaving && c->moodIndex == 2) {
+    // One look over the customers: the first, in creation order, still waiting for something is
+    // the one the hand teaches with; once the first customer has paid, the lesson is over.
+    CustomerController* first = nullptr;
+    for (eng::GameObject* o : engine().scene().objects()) {
+        auto* c = o->getComponent<CustomerController>();
+        if (!c) continue;
+        if (c->isLeaving && c->moodIndex == 2) {
             finish();
             return;
         }
+        if (!first && !c->isLeaving && !o->destroyPending()) first = c;
+    }
 
     eng::GameObject* a = nullptr;
     eng::GameObject* b = nullptr;
     bool point = false;
     // Out of the way while the player holds something, or while the shift is decided.
     const bool busy = IngredientsController::itemIsInHand || input().buttonHeld || MainGameController::gameIsFinished;
-    if (busy || !nextStep(a, b, point)) {
+    if (busy || !nextStep(first, a, b, point)) {
         step.clear();
         hand->setActive(false);
         phase_ = 0;
@@ -176,9 +174,9 @@ void FirstShiftHand::update() {
     from = a->name();
     to = b->name();
     // A new step starts its showing from the beginning.
-    const std::string key = step + from + to;
-    if (key != shown_) phase_ = 0;
-    shown_ = key;
+    key_.assign(step).append(from).append(to);
+    if (key_ != shown_) phase_ = 0;
+    shown_.swap(key_);
     place(a, b, point);
 }
 

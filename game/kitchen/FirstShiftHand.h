@@ -13,6 +13,8 @@
 
 namespace game {
 
+class CustomerController;
+
 class FirstShiftHand : public eng::ComponentOf<FirstShiftHand> {
 public:
     // The hand picture (its fingertip at the object's position).
@@ -32,13 +34,15 @@ public:
     static void fields(eng::FieldList<FirstShiftHand>& f);
 
 private:
-    // Picks the next step; false when there is nothing to show.
-    bool nextStep(eng::GameObject*& a, eng::GameObject*& b, bool& point);
+    // Picks the next step for the customer `c` (null: none waits); false when there is nothing
+    // to show.
+    bool nextStep(CustomerController* c, eng::GameObject*& a, eng::GameObject*& b, bool& point);
     void place(eng::GameObject* a, eng::GameObject* b, bool point);
     void finish();
     double phase_ = 0;
     eng::Vec3 picScale_{1, 1, 1};
     std::string shown_;
+    std::string key_;  // this frame's step, kept to reuse its room
 };
 
 }  // namespace game
