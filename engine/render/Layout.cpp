@@ -43,7 +43,7 @@ double columnLength(const Mat4& m, int col) {
 }
 }  // namespace
 
-void layOut(GameObject& o, Vec2 centre, Vec2 half, Vec2 designCentre, Vec2 designHalf, double cssPerUnit, bool upright) {
+void layOut(GameObject& o, Vec2 centre, Vec2 half, Vec2 designCentre, Vec2 designHalf, double cssPerUnit, Anchor::Arrangement want) {
     Anchor& a = *o.anchor();
     // Back to the place (and size) it was laid out for, keeping what the game changed since.
     Vec3 p = o.localPosition();
@@ -55,30 +55,31 @@ void layOut(GameObject& o, Vec2 centre, Vec2 half, Vec2 designCentre, Vec2 desig
         a.landscape.scale = {designScale.x, designScale.y};
         a.placed = true;
     }
-    if (a.hasPortrait) {
-        // Turned: from one arrangement's place to the other's, with the game's change carried
-        // over (a move as a move, a growth as a growth).
-        if (upright != a.upright) {
-            const Anchor::Placement& from = a.upright ? a.portrait : a.landscape;
-            const Anchor::Placement& to = upright ? a.portrait : a.landscape;
-            if (a.portrait.hasPosition) {
-                designPos.x += to.position.x - from.position.x;
-                designPos.y += to.position.y - from.position.y;
-            }
-            if (a.portrait.hasScale) {
-                designScale.x = from.scale.x != 0 ? designScale.x / from.scale.x * to.scale.x : to.scale.x;
-                designScale.y = from.scale.y != 0 ? designScale.y / from.scale.y * to.scale.y : to.scale.y;
-            }
-            a.upright = upright;
+    if ((want == Anchor::Portrait && !a.hasPortrait) || (want == Anchor::Compact && !a.hasCompact)) want = Anchor::Landscape;
+    if (want != a.in) {
+        // From one arrangement's place to the other's, with the game's change carried over (a
+        // move as a move, a growth as a growth).
+        const Anchor::Placement& from = a.placement(a.in);
+        const Anchor::Placement& to = a.placement(want);
+        if (from.hasPosition || to.hasPosition) {
+            designPos.x += to.position.x - from.position.x;
+            designPos.y += to.position.y - from.position.y;
         }
+        if (from.hasScale || to.hasScale) {
+            designScale.x = from.scale.x != 0 ? designScale.x / from.scale.x * to.scale.x : to.scale.x;
+            designScale.y = from.scale.y != 0 ? designScale.y / from.scale.y * to.scale.y : to.scale.y;
+        }
+        a.in = want;
     }
-    const bool portrait = a.hasPortrait && a.upright;
-    const Anchor::Mode modeX = portrait ? a.portrait.x : a.x, modeY = portrait ? a.portrait.y : a.y;
-    const bool cover = portrait ? a.portrait.cover : a.cover;
-    const double minPx = portrait ? a.portrait.minPx : a.minPx, minTextPx = portrait ? a.portrait.minTextPx : a.minTextPx;
+    // The scene data's own rules in landscape, the placement's in the others.
+    const bool own = a.in == Anchor::Landscape;
+    const Anchor::Placement& rules = a.placement(a.in);
+    const Anchor::Mode modeX = own ? a.x : rules.x, modeY = own ? a.y : rules.y;
+    const bool cover = own ? a.cover : rules.cover;
+    const double minPx = own ? a.minPx : rules.minPx, minTextPx = own ? a.minTextPx : rules.minTextPx;
     // Upright screens grow only what has an upright place: what is laid out side by side for
     // 16:9 would grow into its neighbours there.
-    const bool mayGrow = portrait || half.x >= half.y;
+    const bool mayGrow = a.in == Anchor::Portrait || half.x >= half.y;
 
     Axis x = axisFor(modeX, centre.x, half.x, designCentre.x, designHalf.x);
     Axis y = axisFor(modeY, centre.y, half.y, designCentre.y, designHalf.y);
@@ -133,8 +134,8 @@ bool Layout::apply(Scene& scene, Vec2 screen, double pixelRatio) {
     GameObject* cam = scene.mainCamera();
     const bool upright = screen.y > screen.x;
     // A camera with an upright place of its own moves there first: every view below is its view.
-    if (cam && cam->anchor() && cam->anchor()->hasPortrait && cam->anchor()->upright != upright)
-        layOut(*cam, {0, 0}, {1, 1}, {0, 0}, {1, 1}, 0, upright);
+    if (cam && cam->anchor() && cam->anchor()->hasPortrait && (cam->anchor()->in == Anchor::Portrait) != upright)
+        layOut(*cam, {0, 0}, {1, 1}, {0, 0}, {1, 1}, 0, upright ? Anchor::Portrait : Anchor::Landscape);
     const Vec3 at = cam ? cam->position() : Vec3{0, 0, -10};
     const double size = cam ? cam->camera()->sizeFor(screen) : 5, width = cam ? cam->camera()->widthFor(screen) : 0;
     if (done_ && screen == screen_ && pixelRatio == ratio_ && at == cameraAt_ && size == cameraSize_ && width == cameraWidth_)
@@ -149,7 +150,10 @@ bool Layout::apply(Scene& scene, Vec2 screen, double pixelRatio) {
     const View now = viewOf(scene, screen);
     const View design = viewOf(scene, {16, 9});
     const View designUpright = viewOf(scene, {9, 16});
-    const bool movedCamera = cam && cam->anchor() && cam->anchor()->hasPortrait && cam->anchor()->upright;
+    const bool movedCamera = cam && cam->anchor() && cam->anchor()->in == Anchor::Portrait;
+    // A short landscape screen (a phone held sideways) takes the compact places.
+    const bool compact = !upright && pixelRatio > 0 && screen.y / pixelRatio < Anchor::kCompactHeight;
+    const Anchor::Arrangement want = upright ? Anchor::Portrait : compact ? Anchor::Compact : Anchor::Landscape;
     const double cssPerUnit = now.halfExtent.y > 0 && pixelRatio > 0 ? screen.y / (2 * now.halfExtent.y) / pixelRatio : 0;
     for (GameObject* o : scene.objects()) {
         Anchor* a = o->anchor();
@@ -157,7 +161,7 @@ bool Layout::apply(Scene& scene, Vec2 screen, double pixelRatio) {
         const bool portrait = upright && a->hasPortrait;
         // Landscape places were laid out around the camera's landscape place.
         const Vec2 designAt = portrait || !movedCamera ? Vec2{at.x, at.y} : cam->anchor()->landscape.position;
-        layOut(*o, {at.x, at.y}, now.halfExtent, designAt, portrait ? designUpright.halfExtent : design.halfExtent, cssPerUnit, upright);
+        layOut(*o, {at.x, at.y}, now.halfExtent, designAt, portrait ? designUpright.halfExtent : design.halfExtent, cssPerUnit, want);
     }
     return true;
 }

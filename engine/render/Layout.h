@@ -24,9 +24,15 @@
 // their landscape place and rules, and do not grow on an upright screen (what is laid out side by
 // side would grow into its neighbours). A camera may have an upright place too: it moves first,
 // and landscape places are then kept at the same distance from the edges of its new view.
+//
+// Short landscape screens (a phone held sideways, under Anchor::kCompactHeight CSS pixels high):
+// an object with a `compact` placement takes it there, measured against the 16:9 view like its
+// landscape place: room for what grows to finger size (buttons in two rows, a larger card). A
+// 16:9 screen of full height never takes it, so its scene data places stay exact.
 #pragma once
 
 #include "engine/core/Math.h"
+#include "engine/scene/Attachments.h"
 
 namespace eng {
 
@@ -54,7 +60,8 @@ private:
 
 // Places one anchored object for a view of half size `half` around `centre`, whose reference view
 // (16:9, or 9:16 for an upright placement) has half size `designHalf` around `designCentre`, at
-// `cssPerUnit` CSS pixels per world unit; `upright` says the screen is taller than wide.
-void layOut(GameObject& o, Vec2 centre, Vec2 half, Vec2 designCentre, Vec2 designHalf, double cssPerUnit, bool upright);
+// `cssPerUnit` CSS pixels per world unit, in the arrangement `want` (the object's landscape place
+// when it has no such placement).
+void layOut(GameObject& o, Vec2 centre, Vec2 half, Vec2 designCentre, Vec2 designHalf, double cssPerUnit, Anchor::Arrangement want);
 
 }  // namespace eng

@@ -109,9 +109,12 @@ struct Anchor {
     // `minTextPx`: its text's characters are at least this many CSS pixels tall (it grows evenly).
     double minTextPx = 0;
 
-    // The upright arrangement: on a screen taller than wide the object takes this local position
-    // and scale (x and y; z stays) and anchors to the camera's upright view (9:16 is its reference)
-    // by these rules. `landscape` is its place in the scene data, kept by the layout step.
+    // The other arrangements: on a screen taller than wide the object takes its `portrait` place,
+    // on a short landscape screen (a phone held sideways: under kCompactHeight CSS pixels high)
+    // its `compact` place, where it has one. A placement says a local position and scale (x and
+    // y; z stays) and the anchor rules it follows there; the portrait one is measured against the
+    // camera's upright view on 9:16, the compact one against the landscape view on 16:9.
+    // `landscape` is its place in the scene data, kept by the layout step.
     struct Placement {
         Vec2 position, scale{1, 1};
         bool hasPosition = false, hasScale = false;  // said in the scene data (else as in landscape)
@@ -119,16 +122,21 @@ struct Anchor {
         bool cover = false;
         double minPx = 0, minTextPx = 0;
     };
-    bool hasPortrait = false;
-    Placement portrait;
-    bool upright = false;     // the portrait placement is the one in use
-    bool placed = false;      // `landscape` holds the scene data's place
+    enum Arrangement { Landscape, Portrait, Compact };
+    static constexpr double kCompactHeight = 600;
+    bool hasPortrait = false, hasCompact = false;
+    Placement portrait, compact;
+    Arrangement in = Landscape;  // the placement in use
+    bool placed = false;         // `landscape` holds the scene data's place
     Placement landscape;
 
+    const Placement& placement(Arrangement which) const {
+        return which == Portrait ? portrait : which == Compact ? compact : landscape;
+    }
     // Where the layout puts the object's own place from its scene data now (local x, y): a home
     // the game keeps (a plate put back after a drag) follows a turn or resize by the change of it.
     Vec2 place() const {
-        const Vec2 p = upright && hasPortrait ? portrait.position : landscape.position;
+        const Vec2 p = placement(in).position;
         return {along.x * p.x + offset.x, along.y * p.y + offset.y};
     }
     // What the last layout did: position = along * laid-out-for-16:9 + offset, scale x factor.

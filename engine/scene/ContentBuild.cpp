@@ -20,7 +20,7 @@ std::string shownContentPath(const std::string& path) {
 
 namespace {
 const std::set<std::string> kObjectKeys = {"name",     "tag",  "active",   "position", "euler",  "scale",     "renderer",
-                                           "text",     "collider", "audio", "camera", "anchor", "portrait", "components", "children"};
+                                           "text",     "collider", "audio", "camera", "anchor", "portrait", "compact", "components", "children"};
 }
 
 GameObject* ContentLoader::buildObject(Build& b, const Json& def, GameObject* parent, const std::string& parentPath,
@@ -201,15 +201,14 @@ GameObject* ContentLoader::buildObject(Build& b, const Json& def, GameObject* pa
         Anchor& an = o->addAnchor();
         readAnchor(def["anchor"], "anchor", an.x, an.y, an.cover, an.minPx, an.minTextPx);
     }
-    if (def.contains("portrait")) {
-        const Json& up = def["portrait"];
-        if (!up.is_object()) fail(path, "portrait", "expected an object");
+    // The other arrangements ("portrait", "compact"): what one does not say is as in landscape;
+    // its own "anchor" replaces the landscape rules there.
+    auto readPlacement = [&](const std::string& key, bool& has, Anchor::Placement& pl, Anchor& an) {
+        const Json& up = def[key];
+        if (!up.is_object()) fail(path, key, "expected an object");
         for (auto it = up.begin(); it != up.end(); ++it)
-            if (it.key() != "position" && it.key() != "scale" && it.key() != "anchor") fail(path, "portrait." + it.key(), "unknown field");
-        Anchor& an = o->anchor() ? *o->anchor() : o->addAnchor();
-        Anchor::Placement& pl = an.portrait;
-        an.hasPortrait = true;
-        // What it does not say is as in landscape.
+            if (it.key() != "position" && it.key() != "scale" && it.key() != "anchor") fail(path, key + "." + it.key(), "unknown field");
+        has = true;
         pl.position = {o->localPosition_.x, o->localPosition_.y};
         pl.scale = {o->localScale_.x, o->localScale_.y};
         pl.x = an.x;
@@ -217,15 +216,15 @@ GameObject* ContentLoader::buildObject(Build& b, const Json& def, GameObject* pa
         pl.cover = an.cover;
         pl.minPx = an.minPx;
         pl.minTextPx = an.minTextPx;
-        auto pair = [&](const char* key, Vec2& out) {
-            if (!up.contains(key)) return;
-            const Json& v = up[key];
-            if (!v.is_array() || v.size() != 2) fail(path, std::string("portrait.") + key, "expected [x, y]");
+        auto pair = [&](const char* field, Vec2& out) {
+            if (!up.contains(field)) return;
+            const Json& v = up[field];
+            if (!v.is_array() || v.size() != 2) fail(path, key + "." + field, "expected [x, y]");
             try {
                 readField(v[0], out.x, ctx);
                 readField(v[1], out.y, ctx);
             } catch (const FieldError& e) {
-                fail(path, std::string("portrait.") + key, e.what());
+                fail(path, key + "." + field, e.what());
             }
         };
         pair("position", pl.position);
@@ -234,8 +233,16 @@ GameObject* ContentLoader::buildObject(Build& b, const Json& def, GameObject* pa
         pl.hasScale = up.contains("scale");
         if (up.contains("anchor")) {
             pl = Anchor::Placement{pl.position, pl.scale, pl.hasPosition, pl.hasScale};
-            readAnchor(up["anchor"], "portrait.anchor", pl.x, pl.y, pl.cover, pl.minPx, pl.minTextPx);
+            readAnchor(up["anchor"], key + ".anchor", pl.x, pl.y, pl.cover, pl.minPx, pl.minTextPx);
         }
+    };
+    if (def.contains("portrait")) {
+        Anchor& an = o->anchor() ? *o->anchor() : o->addAnchor();
+        readPlacement("portrait", an.hasPortrait, an.portrait, an);
+    }
+    if (def.contains("compact")) {
+        Anchor& an = o->anchor() ? *o->anchor() : o->addAnchor();
+        readPlacement("compact", an.hasCompact, an.compact, an);
     }
     if (def.contains("components")) {
         const Json& list = def["components"];

@@ -14,10 +14,12 @@
 // OBJECT: {"name", "tag", "active", "position" (local, [x,y,z]), "euler" (local, degrees),
 //          "scale", "renderer": {"mesh", "material", "visible", "color", "texture"},
 //          "text": {"text", "size", "color"}, "collider": {"center", "size", "enabled"},
-//          "audio": {"clip", "volume", "loop"}, "camera": {"size", "width"},
+//          "audio": {"clip", "volume", "loop"}, "camera": {"size", "width", "portrait": {"size", "width"}},
 //          "anchor": {"x": centre|left|right|spread|stretch, "y": centre|bottom|top|spread|stretch,
 //                     "cover": bool, "minPx": CSS pixels, "minTextPx": CSS pixels}
 //                     (see Anchor in Attachments.h),
+//          "portrait" / "compact": {"position": [x, y], "scale": [x, y], "anchor": {...}} (its place
+//                     on screens taller than wide / on short landscape screens; Layout.h),
 //          "components": [{"type": NAME, "enabled": bool, "fields": {FIELD: VALUE}}],
 //          "children": [OBJECT, ...]}
 // Object references are a name that is unique within the screen (or template), or a path of names

@@ -237,6 +237,68 @@ TEST_F(Layout, UprightScreensTakeThePortraitPlaceAndTurningKeepsWhatTheGameChang
     EXPECT_EQ(d["cameras"][0]["halfSize"], nlohmann::json::parse("[4.5, 8]"));
 }
 
+// Short landscape screens (under 600 CSS pixels high: a phone held sideways) take an object's
+// compact place, measured against 16:9 like its landscape one, by CSS pixels rather than device
+// pixels: a full-height 16:9 screen keeps the scene data's place even when it has as many device
+// pixels as a phone. Upright, the portrait place wins; changing between them keeps what the game
+// did, as turning does.
+TEST_F(Layout, ShortSidewaysScreensTakeTheCompactPlace) {
+    auto begin = [&](eng::Vec2 size, double ratio) -> eng::Engine& {
+        auto p = std::make_unique<eng::HeadlessPlatform>(0.02, size);
+        p->setPixelRatio(ratio);
+        platform = p.get();
+        return start(R"([
+          {"name": "Cam", "position": [0, 0, -10], "camera": {"size": 5, "width": 16}},
+          {"name": "Row", "position": [6, -4, 0], "scale": [2, 1, 1], "anchor": {"x": "right", "y": "bottom"},
+           "compact": {"position": [5, -2], "scale": [3, 1.5]}, "portrait": {"position": [0, -3]}},
+          {"name": "Label", "position": [0, 2, 0], "text": {"text": "Made", "size": 0.3}, "compact": {"anchor": {"minTextPx": 12}}},
+          {"name": "Plain", "position": [-3, 1, 0], "compact": {"position": [-4, 1]}}
+        ])", {}, std::move(p));
+    };
+    struct Case {
+        const char* shape;
+        double w, h, ratio;
+        double rowX, rowY, rowScaleX, labelScale, plainX;
+    };
+    // 844 x 390 CSS: the view is 21.64 x 10; a right anchor keeps the distance to the right edge.
+    const double wider = 5 * 844.0 / 390 - 5 * 16.0 / 9;
+    const Case cases[] = {
+        {"1280x720", 1280, 720, 1, 6, -4, 2, 1, -3},
+        {"640x360 at ratio 2 (1280x720 device pixels)", 1280, 720, 2, 5, -2, 3, 12 / (0.3 * 36), -4},
+        {"640x360", 640, 360, 1, 5, -2, 3, 12 / (0.3 * 36), -4},
+        {"844x390 at ratio 3", 2532, 1170, 3, 5 + wider, -2, 3, 12 / (0.3 * 39), -4},
+        {"1920x1080 at ratio 3 (640x360 CSS)", 1920, 1080, 3, 5, -2, 3, 12 / (0.3 * 36), -4},
+        {"upright 360x640 (its own reference shape)", 360, 640, 1, 0, -3, 2, 1, -3},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.shape);
+        begin({c.w, c.h}, c.ratio);
+        session->run(1);
+        EXPECT_NEAR(at("Row").x, c.rowX, 1e-9);
+        EXPECT_NEAR(at("Row").y, c.rowY, 1e-9);
+        EXPECT_NEAR(scale("Row").x, c.rowScaleX, 1e-9);
+        EXPECT_NEAR(scale("Label").y, c.labelScale, 1e-9);
+        EXPECT_NEAR(at("Plain").x, c.plainX, 1e-9);
+        session.reset();
+    }
+    // Window made short and back, with the game moving and growing the row in between.
+    eng::Engine& e = begin({1280, 720}, 1);
+    session->run(1);
+    eng::GameObject* row = e.scene().findByName("Row");
+    row->setLocalPosition({6.5, -4, 0});
+    row->setLocalScale({2.2, 1, 1});
+    platform->setScreenSize({640, 360});
+    session->run(1);
+    EXPECT_NEAR(at("Row").x, 5.5, 1e-9);
+    EXPECT_NEAR(scale("Row").x, 3.3, 1e-9);
+    platform->setScreenSize({1280, 720});
+    session->run(1);
+    EXPECT_NEAR(at("Row").x, 6.5, 1e-9);
+    EXPECT_NEAR(at("Row").y, -4, 1e-9);
+    EXPECT_NEAR(scale("Row").x, 2.2, 1e-9);
+    EXPECT_NEAR(scale("Row").y, 1, 1e-9);
+}
+
 TEST_F(Layout, BadPortraitPlacesAreRefusedWithTheirField) {
     struct Case {
         const char* object;
@@ -249,6 +311,9 @@ TEST_F(Layout, BadPortraitPlacesAreRefusedWithTheirField) {
         {R"("portrait": {"anchor": {"x": "top"}})", "field portrait.anchor.x"},
         {R"("portrait": {"anchor": {"minPx": -4}})", "field portrait.anchor.minPx"},
         {R"("portrait": [1, 2])", "field portrait"},
+        {R"("compact": {"position": [1]})", "field compact.position"},
+        {R"("compact": {"anchor": {"minTextPx": "big"}})", "field compact.anchor.minTextPx"},
+        {R"("compact": {"width": 2})", "field compact.width"},
         {R"("camera": {"portrait": {"width": -1}})", "field camera.portrait.width"},
         {R"("camera": {"portrait": {"size": 0}})", "field camera.portrait.size"},
         {R"("camera": {"portrait": {"height": 3}})", "field camera.portrait.height"},

@@ -98,7 +98,7 @@ const std::vector<Shape>& shapes() {
 
 const std::vector<View>& views() {
     static const std::vector<View> all = {
-        {"main menu", "Menu-qv", {}, {}, "", 60, true, false},
+        {"main menu", "Menu-qv", {}, {}, "", 60},
         {"career map", "LevelSelection-qv", {{"userLevelAdvance", 3}}, {}, "", 60},
         {"shop", "Shop-qv", {{"PlayerMoney", 1200}}, {}, "", 60},
         {"coin packs", "BuyCoinPack-qv", {}, {}, "", 60},
@@ -110,7 +110,7 @@ const std::vector<View>& views() {
         {"lost panel", "Game-qv", {{"careerAvailableTime", 3}, {"careerGoalBallance", 500}, {"careerLevelID", 1}},
          {{"gameMode", "CAREER"}}, "", 120},
         {"won panel", "Game-qv", {{"careerAvailableTime", 60}, {"careerGoalBallance", 0}, {"careerLevelID", 3}, {"careerPrize", 150}},
-         {{"gameMode", "CAREER"}}, "", 30, true, true, false},
+         {{"gameMode", "CAREER"}}, "", 30},
         {"level banner", "Game-qv",
          {{"careerAvailableTime", 90}, {"careerGoalBallance", 300}, {"careerLevelID", 3}, {"availableProducts", 2}, {"careerProduct_0", 1},
           {"careerProduct_1", 2}},
