@@ -206,7 +206,7 @@ const Shot kShots[] = {
 };
 
 // Each screen on the other shapes a player brings: 4:3, 21:9 and an upright phone (its own
-// arrangement), and the shift's panels upright.
+// arrangement), the shift's panels upright, and a phone held sideways (640 x 360).
 std::vector<Shot> otherShapes() {
     struct Shape {
         const char* suffix;
@@ -216,13 +216,16 @@ std::vector<Shot> otherShapes() {
     std::vector<Shot> out;
     for (const Shot& s : kShots) {
         const std::string n = s.name;
-        if (n != "menu" && n != "career-map" && n != "shop" && n != "coin-packs" && n != "shift-seated") continue;
+        if (n != "menu" && n != "career-map" && n != "shop" && n != "coin-packs" && n != "shift-seated" && n != "settings") continue;
         for (const Shape& sh : shapes) out.push_back({n + "-" + sh.suffix, s.args, s.script, s.frames, sh.w, sh.h});
     }
     for (const Shot& s : kShots) {
         const std::string n = s.name;
-        if (n == "shift-paused" || n == "shift-lost" || n == "shift-won-stars" || n == "shift-cooking" || n == "shift-banner")
+        if (n == "shift-paused" || n == "shift-lost" || n == "shift-won-stars" || n == "shift-cooking" || n == "shift-banner" ||
+            n == "shift-settings")
             out.push_back({n + "-upright", s.args, s.script, s.frames, 390, 844});
+        // A phone held sideways: the menu's ad buttons and the end panel in their compact places.
+        if (n == "menu" || n == "shift-won-stars") out.push_back({n + "-sideways", s.args, s.script, s.frames, 640, 360});
     }
     return out;
 }
