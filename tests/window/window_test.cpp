@@ -150,6 +150,8 @@ std::vector<std::string> shiftWith(std::vector<std::string> more, const char* dt
 }
 
 const Shot kShots[] = {
+    // The start-up screen, as the game opens.
+    {"start", {"--dt", "0.02"}, "", 30},
     // The screens around the shift, a moment after they open (their openings slide in).
     {"menu", {"--screen", "Menu-qv", "--dt", "0.02"}, "", 60},
     {"career-map", {"--screen", "LevelSelection-qv", "--dt", "0.02", "--pref", "userLevelAdvance=3"}, "", 90},
@@ -216,7 +218,8 @@ std::vector<Shot> otherShapes() {
     std::vector<Shot> out;
     for (const Shot& s : kShots) {
         const std::string n = s.name;
-        if (n != "menu" && n != "career-map" && n != "shop" && n != "coin-packs" && n != "shift-seated" && n != "settings") continue;
+        if (n != "start" && n != "menu" && n != "career-map" && n != "shop" && n != "coin-packs" && n != "shift-seated" && n != "settings")
+            continue;
         for (const Shape& sh : shapes) out.push_back({n + "-" + sh.suffix, s.args, s.script, s.frames, sh.w, sh.h});
     }
     for (const Shot& s : kShots) {
