@@ -98,6 +98,7 @@ const std::vector<Shape>& shapes() {
 
 const std::vector<View>& views() {
     static const std::vector<View> all = {
+        {"start-up screen", "Start-qv", {}, {}, "", 20},
         {"main menu", "Menu-qv", {}, {}, "", 60},
         {"career map", "LevelSelection-qv", {{"userLevelAdvance", 3}}, {}, "", 60},
         {"shop", "Shop-qv", {{"PlayerMoney", 1200}}, {}, "", 60},
