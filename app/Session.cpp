@@ -1,9 +1,9 @@
 #include "app/Session.h"
 
 #include <algorithm>
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
-#include <iostream>
 
 #include "app/Dump.h"
 #include "engine/InputScript.h"
@@ -96,7 +96,7 @@ Session::Session(const Options& options, const RegisterTypes& registerTypes, std
         if (st.refused) throw eng::EngineError(st.message);
         if (!st.message.empty()) {
             engine_->log().write(0, "Preferences: " + st.message);
-            std::cerr << "tavernola: " << engine_->prefs().path() << ": " << st.message << '\n';
+            std::fprintf(stderr, "tavernola: %s: %s\n", engine_->prefs().path().c_str(), st.message.c_str());
         }
     } else {
         engine_->setPrefs(eng::PrefStore(own));

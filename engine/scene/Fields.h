@@ -43,6 +43,8 @@
 namespace eng {
 
 class Component;
+template <class T>
+class ComponentOf;
 class GameObject;
 struct Template;
 using Json = nlohmann::ordered_json;
@@ -183,8 +185,15 @@ public:
     FieldRules& templatesWith(const char* typeName) {
         return rule([typeName](const V& v) -> std::string {
             auto has = [](const Template* p) {
-                for (const Component* c : rootComponents(*p))
-                    if (dynamic_cast<const C*>(c)) return true;
+                // Component is only declared here: its key is read where C is known.
+                auto keyOf = [](const auto* c) { return c->typeKey(); };
+                for (const Component* c : rootComponents(*p)) {
+                    if constexpr (std::is_base_of_v<ComponentOf<C>, C>) {
+                        if (keyOf(c) == ComponentOf<C>::key()) return true;
+                    } else if (dynamic_cast<const C*>(c)) {
+                        return true;
+                    }
+                }
                 return false;
             };
             if constexpr (std::is_pointer_v<V>) {

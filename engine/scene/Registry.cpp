@@ -14,8 +14,8 @@ std::vector<std::string> Registry::typeNames() const {
 }
 
 const ComponentType* Registry::typeOf(const Component& c) const {
-    auto it = byType_.find(std::type_index(typeid(c)));
-    return it == byType_.end() ? nullptr : it->second;
+    auto it = byKey_.find(c.typeKey());
+    return it == byKey_.end() ? nullptr : it->second;
 }
 
 }  // namespace eng

@@ -9,7 +9,6 @@
 #include <set>
 #include <string>
 #include <type_traits>
-#include <typeindex>
 #include <vector>
 
 #include "engine/scene/Component.h"
@@ -100,7 +99,8 @@ public:
         T::fields(fl);
         t.fields = std::move(fl.list);
         t.checks = std::move(fl.checks);
-        byType_[std::type_index(typeid(T))] = &t;
+        static_assert(std::is_base_of_v<ComponentOf<T>, T>, "a registered component type is made from ComponentOf<itself>");
+        byKey_[ComponentOf<T>::key()] = &t;
         return TypeBuilder<T>(t);
     }
     // Registers a shared static value for the dump, under "Class.field".
@@ -137,12 +137,13 @@ public:
     const ComponentType* find(const std::string& name) const;
     // Every registered type name, in name order.
     std::vector<std::string> typeNames() const;
+    // The registered type of `c` (of the type it is made from), or null.
     const ComponentType* typeOf(const Component& c) const;
     const std::vector<std::pair<std::string, std::function<Json()>>>& statics() const { return statics_; }
 
 private:
     std::map<std::string, ComponentType> types_;
-    std::map<std::type_index, ComponentType*> byType_;
+    std::map<const void*, ComponentType*> byKey_;  // by Component::typeKey()
     std::vector<std::pair<std::string, std::function<Json()>>> statics_;
     std::vector<std::function<void()>> resets_;
     std::vector<SettingsCheck> checks_;

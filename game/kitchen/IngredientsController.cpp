@@ -26,7 +26,8 @@ void IngredientsController::fields(eng::FieldList<IngredientsController>& f) {
         if (!c.needsProcess || c.factoryID < 1 || c.factoryID > static_cast<int>(c.ingredientsArray.size())) return "";
         const eng::Template* tpl = c.ingredientsArray[c.factoryID - 1];
         for (const eng::Component* comp : eng::rootComponents(*tpl))
-            if (auto* mover = dynamic_cast<const ProductMover*>(comp); mover && mover->beforeAfterMat.size() < 3)
+            if (auto* mover = comp->typeKey() == ProductMover::key() ? static_cast<const ProductMover*>(comp) : nullptr;
+                mover && mover->beforeAfterMat.size() < 3)
                 return "template " + eng::quoteToken(tpl->name) + " needs 3 entries in ProductMover.beforeAfterMat to be cooked";
         return "";
     });
