@@ -5,6 +5,7 @@
 
 #include "engine/Engine.h"
 #include "game/common/Vocabulary.h"
+#include "game/kitchen/CandyController.h"
 #include "game/kitchen/IngredientsController.h"
 #include "game/kitchen/ProductMover.h"
 #include "game/kitchen/SideRequestMover.h"
@@ -34,6 +35,13 @@ eng::GameObject* dispenserOf(eng::Scene& scene, int ingredientId) {
     return nullptr;
 }
 
+// The live customer with this object id, or null.
+CustomerController* customerWithId(eng::Scene& scene, int id) {
+    for (eng::GameObject* o : scene.objects())
+        if (o->id() == id && !o->destroyPending()) return o->getComponent<CustomerController>();
+    return nullptr;
+}
+
 eng::GameObject* drinkDispenserOf(eng::Scene& scene, int sideId) {
     for (eng::GameObject* o : scene.objects())
         if (auto* d = o->getComponent<SideRequestsController>(); d && d->sideReqID == sideId && o->activeInHierarchy()) return o;
@@ -49,12 +57,20 @@ void FirstShiftHand::fields(eng::FieldList<FirstShiftHand>& f) {
     f.add("step", &FirstShiftHand::step);
     f.add("from", &FirstShiftHand::from);
     f.add("to", &FirstShiftHand::to);
+    f.add("showing", &FirstShiftHand::showing);
 }
 
 void FirstShiftHand::start() {
     const bool freeplay = MainGameController::gameMode == mode::FREEPLAY;
     const bool firstLevel = MainGameController::gameMode == mode::CAREER && prefs().getInt(prefkey::careerLevelID) == 1;
     teaching = prefs().getInt(prefkey::firstShiftTaught) != 1 && (freeplay || firstLevel);
+    // A first shift taught (again) shows the drink and the candy once more when they come up.
+    if (teaching) {
+        prefs().setInt(prefkey::sideRequestTaught, 0);
+        prefs().setInt(prefkey::candyTaught, 0);
+    }
+    drinkPending_ = prefs().hasKey(prefkey::sideRequestTaught) && prefs().getInt(prefkey::sideRequestTaught) == 0;
+    candyPending_ = prefs().hasKey(prefkey::candyTaught) && prefs().getInt(prefkey::candyTaught) == 0;
     if (hand && !hand->children().empty()) picScale_ = hand->children().front()->localScale();
     if (hand) hand->setActive(false);
 }
@@ -62,6 +78,7 @@ void FirstShiftHand::start() {
 void FirstShiftHand::finish() {
     teaching = false;
     step.clear();
+    showing.clear();
     if (hand) hand->setActive(false);
     prefs().setInt(prefkey::firstShiftTaught, 1);
 }
@@ -119,59 +136,126 @@ bool FirstShiftHand::nextStep(eng::GameObject*& a, eng::GameObject*& b, bool& po
         return a && b;
     }
 
-    // The drink, once the food is in.
-    if (c->customerSideReq >= 0 && !c->sideRequestIsFulfilled) {
-        const int sideId = c->customerSideReq + 1;
-        eng::GameObject* dispenser = drinkDispenserOf(scene, sideId);
-        const auto* d = dispenser ? dispenser->getComponent<SideRequestsController>() : nullptr;
-        if (d && d->needsProcess) {
-            eng::GameObject* machine = scene.findWithTag(tag::coffeeMaker);
-            for (eng::GameObject* o : scene.objects()) {
-                const auto* m = o->getComponent<SideRequestMover>();
-                if (!m || !m->enabled() || m->sideReqID != sideId || !m->processFlag || o->destroyPending()) continue;
-                if (m->isProcessed) {
-                    a = o;
-                    b = customer;
-                    return true;
-                }
-                if (m->isProcessing) {
-                    a = machine;
-                    b = machine;
-                    point = true;
-                    return machine;
-                }
-            }
-            a = dispenser;
-            b = machine;
-            return a && b;
-        }
-        a = dispenser;
-        b = customer;
-        return a && b;
+    // The drink, once the food is in; the drink shown with the first order counts as shown.
+    if (c->customerSideReq >= 0 && !c->sideRequestIsFulfilled && drinkStep(customer, c->customerSideReq + 1, a, b, point)) {
+        if (drinkPending_) taught(prefkey::sideRequestTaught, drinkPending_);
+        return true;
     }
     return false;
 }
 
-void FirstShiftHand::update() {
-    if (!teaching || !hand) return;
-    // The first customer has paid: the lesson is over.
-    for (eng::GameObject* o : engine().scene().objects())
-        if (auto* c = o->getComponent<CustomerController>(); c && c->isLeaving && c->moodIndex == 2) {
-            finish();
-            return;
+bool FirstShiftHand::drinkStep(eng::GameObject* customer, int sideId, eng::GameObject*& a, eng::GameObject*& b, bool& point) {
+    eng::Scene& scene = engine().scene();
+    point = false;
+    eng::GameObject* dispenser = drinkDispenserOf(scene, sideId);
+    const auto* d = dispenser ? dispenser->getComponent<SideRequestsController>() : nullptr;
+    if (d && d->needsProcess) {
+        eng::GameObject* machine = scene.findWithTag(tag::coffeeMaker);
+        for (eng::GameObject* o : scene.objects()) {
+            const auto* m = o->getComponent<SideRequestMover>();
+            if (!m || !m->enabled() || m->sideReqID != sideId || !m->processFlag || o->destroyPending()) continue;
+            if (m->isProcessed) {
+                a = o;
+                b = customer;
+                return true;
+            }
+            if (m->isProcessing) {
+                a = machine;
+                b = machine;
+                point = true;
+                return machine;
+            }
         }
+        a = dispenser;
+        b = machine;
+        return a && b;
+    }
+    a = dispenser;
+    b = customer;
+    return a && b;
+}
+
+void FirstShiftHand::taught(const char* key, bool& pending) {
+    pending = false;
+    prefs().setInt(key, 1);
+}
+
+bool FirstShiftHand::drinkOnce(eng::GameObject*& a, eng::GameObject*& b, bool& point) {
+    eng::Scene& scene = engine().scene();
+    if (drinkFor_ == 0) {
+        // The first customer in its seat still waiting for a drink.
+        for (eng::GameObject* o : scene.objects())
+            if (auto* c = o->getComponent<CustomerController>();
+                c && !c->isLeaving && c->isOnSeat && !o->destroyPending() && c->customerSideReq >= 0 && !c->sideRequestIsFulfilled) {
+                drinkFor_ = o->id();
+                break;
+            }
+        if (drinkFor_ == 0) return false;
+    }
+    CustomerController* c = customerWithId(scene, drinkFor_);
+    // Shown through: the drink was given, or the customer has gone.
+    if (!c || c->isLeaving || c->sideRequestIsFulfilled) {
+        taught(prefkey::sideRequestTaught, drinkPending_);
+        return false;
+    }
+    return drinkStep(&c->gameObject(), c->customerSideReq + 1, a, b, point);
+}
+
+bool FirstShiftHand::candyOnce(eng::GameObject*& a, eng::GameObject*& b) {
+    eng::Scene& scene = engine().scene();
+    if (candyFor_ == 0) {
+        if (CandyController::availableCandy < 1) return false;
+        // The first customer in its seat whose patience is down to half.
+        for (eng::GameObject* o : scene.objects())
+            if (auto* c = o->getComponent<CustomerController>(); c && !c->isLeaving && c->isOnSeat && !o->destroyPending() &&
+                                                                c->currentCustomerPatience <= 0.5 * c->customerPatience) {
+                candyFor_ = o->id();
+                candiesAtStart_ = CandyController::availableCandy;
+                break;
+            }
+        if (candyFor_ == 0) return false;
+    }
+    CustomerController* c = customerWithId(scene, candyFor_);
+    // Shown through: a candy was given (to anyone), none is left, or the customer has gone.
+    if (!c || c->isLeaving || CandyController::availableCandy < candiesAtStart_ || CandyController::availableCandy < 1) {
+        taught(prefkey::candyTaught, candyPending_);
+        return false;
+    }
+    a = scene.findWithTag(tag::candy);
+    b = &c->gameObject();
+    return a;
+}
+
+void FirstShiftHand::update() {
+    if (!hand || (!teaching && !drinkPending_ && !candyPending_)) return;
+    // The first customer has paid: the lesson is over.
+    if (teaching)
+        for (eng::GameObject* o : engine().scene().objects())
+            if (auto* c = o->getComponent<CustomerController>(); c && c->isLeaving && c->moodIndex == 2) {
+                finish();
+                return;
+            }
 
     eng::GameObject* a = nullptr;
     eng::GameObject* b = nullptr;
     bool point = false;
-    // Out of the way while the player holds something, or while the shift is decided.
+    // Out of the way while the player holds something, or while the shift is decided (a showing
+    // under way ends, if it is over, once the hand is free again).
     const bool busy = IngredientsController::itemIsInHand || input().buttonHeld || MainGameController::gameIsFinished;
-    if (busy || !nextStep(a, b, point)) {
+    std::string what;
+    if (busy) what.clear();
+    else if (candyPending_ && candyOnce(a, b)) what = "candy";
+    else if (teaching && nextStep(a, b, point)) what = "order";
+    else if (!teaching && drinkPending_ && drinkOnce(a, b, point)) what = "drink";
+    if (what.empty()) {
         step.clear();
+        showing.clear();
         hand->setActive(false);
         phase_ = 0;
         return;
     }
+    if (what == "candy") point = false;
+    showing = what;
     step = point ? "point" : "drag";
     from = a->name();
     to = b->name();
