@@ -68,6 +68,7 @@ GameObject* Scene::copyTree(const GameObject& src, GameObject* parent, ObjectMap
         o.parent_ = parent;
         parent->children_.push_back(&o);
     }
+    o.forgetActive();
     for (const GameObject* child : src.children_) copyTree(*child, &o, map);
     return &o;
 }
@@ -220,7 +221,7 @@ void Scene::eachComponent(Call call) {
     const size_t n = order_.size();
     for (size_t i = 0; i < n; ++i) {
         GameObject* o = order_[i];
-        if (!o->activeInHierarchy()) continue;
+        if (o->components_.empty() || !o->activeInHierarchy()) continue;
         for (size_t k = 0; k < o->components_.size(); ++k) {
             Component& c = *o->components_[k];
             if (!c.enabled_) continue;

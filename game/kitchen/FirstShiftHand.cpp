@@ -22,23 +22,9 @@ double smooth(double u) {
     return 3 * u * u - 2 * u * u * u;
 }
 
-// The customer the hand teaches with: the first, in creation order, still waiting for something.
-CustomerController* firstCustomer(eng::Scene& scene) {
-    for (eng::GameObject* o : scene.objects())
-        if (auto* c = o->getComponent<CustomerController>(); c && !c->isLeaving && !o->destroyPending()) return c;
-    return nullptr;
-}
-
 eng::GameObject* dispenserOf(eng::Scene& scene, int ingredientId) {
     for (eng::GameObject* o : scene.objects())
         if (auto* d = o->getComponent<IngredientsController>(); d && d->factoryID == ingredientId && o->activeInHierarchy()) return o;
-    return nullptr;
-}
-
-// The live customer with this object id, or null.
-CustomerController* customerWithId(eng::Scene& scene, int id) {
-    for (eng::GameObject* o : scene.objects())
-        if (o->id() == id && !o->destroyPending()) return o->getComponent<CustomerController>();
     return nullptr;
 }
 
@@ -83,10 +69,9 @@ void FirstShiftHand::finish() {
     prefs().setInt(prefkey::firstShiftTaught, 1);
 }
 
-bool FirstShiftHand::nextStep(eng::GameObject*& a, eng::GameObject*& b, bool& point) {
-    eng::Scene& scene = engine().scene();
-    CustomerController* c = firstCustomer(scene);
+bool FirstShiftHand::nextStep(CustomerController* c, eng::GameObject*& a, eng::GameObject*& b, bool& point) {
     if (!c) return false;
+    eng::Scene& scene = engine().scene();
     eng::GameObject* plate = scene.findWithTag(tag::serverPlate);
     eng::GameObject* grill = scene.findWithTag(tag::grill);
     eng::GameObject* customer = &c->gameObject();
@@ -180,61 +165,63 @@ void FirstShiftHand::taught(const char* key, bool& pending) {
     prefs().setInt(key, 1);
 }
 
-bool FirstShiftHand::drinkOnce(eng::GameObject*& a, eng::GameObject*& b, bool& point) {
-    eng::Scene& scene = engine().scene();
+bool FirstShiftHand::drinkOnce(const Seen& seen, eng::GameObject*& a, eng::GameObject*& b, bool& point) {
     if (drinkFor_ == 0) {
-        // The first customer in its seat still waiting for a drink.
-        for (eng::GameObject* o : scene.objects())
-            if (auto* c = o->getComponent<CustomerController>();
-                c && !c->isLeaving && c->isOnSeat && !o->destroyPending() && c->customerSideReq >= 0 && !c->sideRequestIsFulfilled) {
-                drinkFor_ = o->id();
-                break;
-            }
-        if (drinkFor_ == 0) return false;
+        if (!seen.thirsty) return false;
+        drinkFor_ = seen.thirsty->gameObject().id();
     }
-    CustomerController* c = customerWithId(scene, drinkFor_);
+    const CustomerController* c = seen.drinkFor;
     // Shown through: the drink was given, or the customer has gone.
     if (!c || c->isLeaving || c->sideRequestIsFulfilled) {
         taught(prefkey::sideRequestTaught, drinkPending_);
         return false;
     }
-    return drinkStep(&c->gameObject(), c->customerSideReq + 1, a, b, point);
+    return drinkStep(&seen.drinkFor->gameObject(), c->customerSideReq + 1, a, b, point);
 }
 
-bool FirstShiftHand::candyOnce(eng::GameObject*& a, eng::GameObject*& b) {
-    eng::Scene& scene = engine().scene();
+bool FirstShiftHand::candyOnce(const Seen& seen, eng::GameObject*& a, eng::GameObject*& b) {
     if (candyFor_ == 0) {
-        if (CandyController::availableCandy < 1) return false;
-        // The first customer in its seat whose patience is down to half.
-        for (eng::GameObject* o : scene.objects())
-            if (auto* c = o->getComponent<CustomerController>(); c && !c->isLeaving && c->isOnSeat && !o->destroyPending() &&
-                                                                c->currentCustomerPatience <= 0.5 * c->customerPatience) {
-                candyFor_ = o->id();
-                candiesAtStart_ = CandyController::availableCandy;
-                break;
-            }
-        if (candyFor_ == 0) return false;
+        if (CandyController::availableCandy < 1 || !seen.impatient) return false;
+        candyFor_ = seen.impatient->gameObject().id();
+        candiesAtStart_ = CandyController::availableCandy;
     }
-    CustomerController* c = customerWithId(scene, candyFor_);
+    CustomerController* c = seen.candyFor;
     // Shown through: a candy was given (to anyone), none is left, or the customer has gone.
     if (!c || c->isLeaving || CandyController::availableCandy < candiesAtStart_ || CandyController::availableCandy < 1) {
         taught(prefkey::candyTaught, candyPending_);
         return false;
     }
-    a = scene.findWithTag(tag::candy);
+    a = engine().scene().findWithTag(tag::candy);
     b = &c->gameObject();
     return a;
 }
 
 void FirstShiftHand::update() {
     if (!hand || (!teaching && !drinkPending_ && !candyPending_)) return;
-    // The first customer has paid: the lesson is over.
-    if (teaching)
-        for (eng::GameObject* o : engine().scene().objects())
-            if (auto* c = o->getComponent<CustomerController>(); c && c->isLeaving && c->moodIndex == 2) {
-                finish();
-                return;
-            }
+    // One look over the customers: the first, in creation order, still waiting for something is
+    // the one the lesson teaches with (once the first customer has paid, the lesson is over); the
+    // first in its seat waiting for a drink, the first in its seat down to half patience, and the
+    // customers a drink or a candy is being shown with.
+    Seen seen;
+    for (eng::GameObject* o : engine().scene().objects()) {
+        auto* c = o->getComponent<CustomerController>();
+        if (!c) continue;
+        if (teaching && c->isLeaving && c->moodIndex == 2) {
+            finish();
+            return;
+        }
+        if (o->destroyPending()) continue;
+        if (c->isLeaving) {
+            if (o->id() == drinkFor_) seen.drinkFor = c;
+            if (o->id() == candyFor_) seen.candyFor = c;
+            continue;
+        }
+        if (!seen.first) seen.first = c;
+        if (c->isOnSeat && !seen.thirsty && c->customerSideReq >= 0 && !c->sideRequestIsFulfilled) seen.thirsty = c;
+        if (c->isOnSeat && !seen.impatient && c->currentCustomerPatience <= 0.5 * c->customerPatience) seen.impatient = c;
+        if (o->id() == drinkFor_) seen.drinkFor = c;
+        if (o->id() == candyFor_) seen.candyFor = c;
+    }
 
     eng::GameObject* a = nullptr;
     eng::GameObject* b = nullptr;
@@ -242,27 +229,26 @@ void FirstShiftHand::update() {
     // Out of the way while the player holds something, or while the shift is decided (a showing
     // under way ends, if it is over, once the hand is free again).
     const bool busy = IngredientsController::itemIsInHand || input().buttonHeld || MainGameController::gameIsFinished;
-    std::string what;
-    if (busy) what.clear();
-    else if (candyPending_ && candyOnce(a, b)) what = "candy";
-    else if (teaching && nextStep(a, b, point)) what = "order";
-    else if (!teaching && drinkPending_ && drinkOnce(a, b, point)) what = "drink";
-    if (what.empty()) {
+    const char* what = nullptr;
+    if (busy) what = nullptr;
+    else if (candyPending_ && candyOnce(seen, a, b)) what = "candy";
+    else if (teaching && nextStep(seen.first, a, b, point)) what = "order";
+    else if (!teaching && drinkPending_ && drinkOnce(seen, a, b, point)) what = "drink";
+    if (!what) {
         step.clear();
         showing.clear();
         hand->setActive(false);
         phase_ = 0;
         return;
     }
-    if (what == "candy") point = false;
     showing = what;
     step = point ? "point" : "drag";
     from = a->name();
     to = b->name();
     // A new step starts its showing from the beginning.
-    const std::string key = step + from + to;
-    if (key != shown_) phase_ = 0;
-    shown_ = key;
+    key_.assign(step).append(from).append(to);
+    if (key_ != shown_) phase_ = 0;
+    shown_.swap(key_);
     place(a, b, point);
 }
 

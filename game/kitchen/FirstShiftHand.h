@@ -19,6 +19,8 @@
 
 namespace game {
 
+class CustomerController;
+
 class FirstShiftHand : public eng::ComponentOf<FirstShiftHand> {
 public:
     // The hand picture (its fingertip at the object's position).
@@ -40,19 +42,29 @@ public:
     static void fields(eng::FieldList<FirstShiftHand>& f);
 
 private:
-    // Picks the next step of the first order; false when there is nothing to show.
-    bool nextStep(eng::GameObject*& a, eng::GameObject*& b, bool& point);
+    // What one look over the customers found (null: nobody).
+    struct Seen {
+        CustomerController* first = nullptr;      // the first still waiting for something
+        CustomerController* thirsty = nullptr;    // the first in its seat waiting for a drink
+        CustomerController* impatient = nullptr;  // the first in its seat down to half patience
+        CustomerController* drinkFor = nullptr;   // the one a drink is shown with (maybe leaving)
+        CustomerController* candyFor = nullptr;   // the one a candy is shown with (maybe leaving)
+    };
+    // Picks the next step of the first order for the customer `c` (null: none waits); false when
+    // there is nothing to show.
+    bool nextStep(CustomerController* c, eng::GameObject*& a, eng::GameObject*& b, bool& point);
     // The next step of a customer's drink; false when there is none to show.
     bool drinkStep(eng::GameObject* customer, int side, eng::GameObject*& a, eng::GameObject*& b, bool& point);
     // The drink and candy shown once: picks, follows and ends their showings.
-    bool drinkOnce(eng::GameObject*& a, eng::GameObject*& b, bool& point);
-    bool candyOnce(eng::GameObject*& a, eng::GameObject*& b);
+    bool drinkOnce(const Seen& seen, eng::GameObject*& a, eng::GameObject*& b, bool& point);
+    bool candyOnce(const Seen& seen, eng::GameObject*& a, eng::GameObject*& b);
     void taught(const char* key, bool& pending);
     void place(eng::GameObject* a, eng::GameObject* b, bool point);
     void finish();
     double phase_ = 0;
     eng::Vec3 picScale_{1, 1, 1};
     std::string shown_;
+    std::string key_;  // this frame's step, kept to reuse its room
     // Still to be shown once, and the customer (object id) each is being shown with.
     bool drinkPending_ = false;
     bool candyPending_ = false;
