@@ -166,26 +166,28 @@ void FirstShiftHand::taught(const char* key, bool& pending) {
 }
 
 bool FirstShiftHand::drinkOnce(const Seen& seen, eng::GameObject*& a, eng::GameObject*& b, bool& point) {
+    CustomerController* c = seen.drinkFor;
     if (drinkFor_ == 0) {
         if (!seen.thirsty) return false;
-        drinkFor_ = seen.thirsty->gameObject().id();
+        c = seen.thirsty;
+        drinkFor_ = c->gameObject().id();
     }
-    const CustomerController* c = seen.drinkFor;
     // Shown through: the drink was given, or the customer has gone.
     if (!c || c->isLeaving || c->sideRequestIsFulfilled) {
         taught(prefkey::sideRequestTaught, drinkPending_);
         return false;
     }
-    return drinkStep(&seen.drinkFor->gameObject(), c->customerSideReq + 1, a, b, point);
+    return drinkStep(&c->gameObject(), c->customerSideReq + 1, a, b, point);
 }
 
 bool FirstShiftHand::candyOnce(const Seen& seen, eng::GameObject*& a, eng::GameObject*& b) {
+    CustomerController* c = seen.candyFor;
     if (candyFor_ == 0) {
         if (CandyController::availableCandy < 1 || !seen.impatient) return false;
-        candyFor_ = seen.impatient->gameObject().id();
+        c = seen.impatient;
+        candyFor_ = c->gameObject().id();
         candiesAtStart_ = CandyController::availableCandy;
     }
-    CustomerController* c = seen.candyFor;
     // Shown through: a candy was given (to anyone), none is left, or the customer has gone.
     if (!c || c->isLeaving || CandyController::availableCandy < candiesAtStart_ || CandyController::availableCandy < 1) {
         taught(prefkey::candyTaught, candyPending_);
