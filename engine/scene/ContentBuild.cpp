@@ -83,6 +83,7 @@ GameObject* ContentLoader::buildObject(Build& b, const Json& def, GameObject* pa
         o->tag_ = tag;
     }
     field(def, "active", o->active_);
+    o->forgetActive();
     field(def, "position", o->localPosition_);
     field(def, "euler", o->localEuler_);
     field(def, "scale", o->localScale_);
