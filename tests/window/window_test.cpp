@@ -190,6 +190,9 @@ const Shot kShots[] = {
                           "bestStars_1=3", "--pref", "bestStars_2=1", "--pref", "bestStars_3=2"}, "", 90},
     // The first shift's hand showing the first step, and a career level's opening banner.
     {"shift-hand", {"--screen", "Game-qv", "--dt", "0.02"}, "", 230},
+    // Nobody served on a fresh store: the first customer, down to half patience, is shown a candy
+    // (the hand pressing on the candy jar, about to carry one to the customer).
+    {"shift-hand-candy", {"--screen", "Game-qv", "--dt", "0.02"}, "", 1143},
     {"shift-banner", shiftWith({"--pref-text", "gameMode=CAREER", "--pref", "careerAvailableTime=90", "--pref",
                                 "careerGoalBallance=300", "--pref", "careerLevelID=3", "--pref", "availableProducts=2",
                                 "--pref", "careerProduct_0=1", "--pref", "careerProduct_1=2"}), "", 60},
@@ -371,6 +374,28 @@ TEST(WindowShift, TheWonPanelComesInWithThePayPopUpInFront) {
     ASSERT_EQ(r.status, 0) << r.err;
     expectNotBlank(loadPng(png), "shift-won-entering");
     expectLikeReference(png, "shift-won-entering");
+}
+
+// A fresh store's first customer served (it asked for no drink): the next customer's drink is
+// shown once, from its dispenser to that customer.
+TEST(WindowShift, TheHandShowsTheFirstDrinkAskedForAfterTheFirstOrder) {
+    auto found = kitchen_test::customers(kitchen_test::run({"", 400, {}}));
+    ASSERT_FALSE(found.empty());
+    const kitchen_test::Customer c = found.front();
+    kitchen_test::Kitchen k;
+    k.serve(c, kitchen_test::productIngredients()[c.product], c.arrived + 5);
+    constexpr long long kFrames = 742;  // the hand pressing on the drink's dispenser
+    const game_test::Outcome headless = kitchen_test::run({k.script.text, kFrames, {}});
+    ASSERT_EQ(headless.fields("FirstShiftHand", "FirstShiftHand")["showing"], "drink");
+    ASSERT_TRUE(headless.object("TeachHand")["activeInHierarchy"].get<bool>());
+    const testing_support::TempDir temp("window-hand-drink");
+    const std::string png = temp.path + "/shift-hand-drink.png";
+    const ProcessResult r = runWindow(temp.path, {"--screen", "Game-qv", "--dt", "0.02", "--frames", std::to_string(kFrames), "--size",
+                                                  "1280x720", "--input", testing_support::writeFile(temp.path + "/in.txt", k.script.text),
+                                                  "--screenshot", png});
+    ASSERT_EQ(r.status, 0) << r.err;
+    expectNotBlank(loadPng(png), "shift-hand-drink");
+    expectLikeReference(png, "shift-hand-drink");
 }
 
 // A freeplay shift in the window with its sound recorded at the player's default volumes: the
