@@ -49,17 +49,28 @@ bool meshFromName(const std::string& name, Mesh& out) {
 }
 
 namespace {
+// Scales by `factor` in x and y about `c`, then moves by `offset`.
+Mat4 about(Vec3 c, double factor, Vec3 offset) {
+    return Mat4::trs(c + offset, {0, 0, 0}, {1, 1, 1}) * Mat4::trs({0, 0, 0}, {0, 0, 0}, {factor, factor, 1}) *
+           Mat4::trs({-c.x, -c.y, -c.z}, {0, 0, 0}, {1, 1, 1});
+}
+
 // The object's model, squashed when it or a parent is the scene's squashed object.
 Mat4 modelOf(const GameObject& o, int squashId, double factor) {
     if (squashId == 0) return o.worldMatrix();
-    for (const GameObject* p = &o; p; p = p->parent()) {
-        if (p->id() != squashId) continue;
-        const Vec3 c = p->position();
-        const Mat4 about = Mat4::trs(c, {0, 0, 0}, {1, 1, 1}) * Mat4::trs({0, 0, 0}, {0, 0, 0}, {factor, factor, 1}) *
-                           Mat4::trs({-c.x, -c.y, -c.z}, {0, 0, 0}, {1, 1, 1});
-        return about * o.worldMatrix();
-    }
+    for (const GameObject* p = &o; p; p = p->parent())
+        if (p->id() == squashId) return about(p->position(), factor, {0, 0, 0}) * o.worldMatrix();
     return o.worldMatrix();
+}
+
+// The pose of the nearest posed object among `o` and its parents, and that object.
+const Scene::DrawPose* poseOf(const Scene& scene, const GameObject& o, const GameObject*& posed) {
+    for (const GameObject* p = &o; p; p = p->parent())
+        if (const Scene::DrawPose* pose = scene.drawPoseOf(p->id())) {
+            posed = p;
+            return pose;
+        }
+    return nullptr;
 }
 }  // namespace
 
@@ -68,18 +79,30 @@ void buildDrawList(const Scene& scene, Vec2 screen, DrawList& out) {
     out.items.clear();
     const int squashId = scene.drawSquashId();
     const double squash = scene.drawSquashFactor();
+    const bool posing = scene.hasDrawPoses();
     for (const GameObject* o : scene.objects()) {
         const Renderer* r = o->renderer();
         const TextMesh* t = o->text();
         if ((!r || !r->visible) && (!t || t->text.empty())) continue;
         if (!o->activeInHierarchy()) continue;
+        Mat4 model = modelOf(*o, squashId, squash);
+        double alpha = 1;
+        if (posing) {
+            const GameObject* posed = nullptr;
+            if (const Scene::DrawPose* pose = poseOf(scene, *o, posed)) {
+                if (!(pose->alpha > 0)) continue;
+                alpha = pose->alpha;
+                model = about(posed->position(), pose->scale, pose->offset) * model;
+            }
+        }
         if (r && r->visible) {
             DrawItem& d = out.items.emplace_back();
             d.kind = DrawItem::MeshItem;
             d.objectId = o->id();
-            d.model = modelOf(*o, squashId, squash);
+            d.model = model;
             if (!meshFromName(r->mesh, d.mesh)) d.mesh = Mesh::Quad;  // the loader admits only the three
             d.color = r->material.color;
+            d.color.a *= alpha;
             d.texture = r->material.texture;
             d.textureOffset = r->material.textureOffset;
         }
@@ -87,8 +110,9 @@ void buildDrawList(const Scene& scene, Vec2 screen, DrawList& out) {
             DrawItem& d = out.items.emplace_back();
             d.kind = DrawItem::TextItem;
             d.objectId = o->id();
-            d.model = modelOf(*o, squashId, squash);
+            d.model = model;
             d.color = t->color;
+            d.color.a *= alpha;
             d.text = t->text;
             d.textSize = t->size;
         }

@@ -18,7 +18,8 @@
 //   - Mesh: an object whose renderer is visible, the object active in the hierarchy. `mesh` is
 //     Plane (10 x 10 in local x-z, normal +y), Quad (1 x 1 in local x-y, facing -z) or Cube (1
 //     across), centred on the origin; `model` places it in the world (the object's world
-//     matrix; for a held button squashed as Scene::setDrawSquash says).
+//     matrix; for a held button squashed as Scene::setDrawSquash says, for a posed subtree
+//     moved, scaled and faded as Scene::setDrawPose says: its depth in the order is the posed one).
 //     Colour with alpha multiplies the texture (white when `texture` is null); texture
 //     coordinates run 0..1 across the mesh's face, plus `textureOffset`; a texture with an
 //     offset wraps (repeats), one without is clamped at its edges.

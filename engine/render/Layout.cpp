@@ -69,6 +69,11 @@ void layOut(GameObject& o, Vec2 centre, Vec2 half, Vec2 designCentre, Vec2 desig
             designScale.x = from.scale.x != 0 ? designScale.x / from.scale.x * to.scale.x : to.scale.x;
             designScale.y = from.scale.y != 0 ? designScale.y / from.scale.y * to.scale.y : to.scale.y;
         }
+        if (o.renderer() && (from.material || to.material)) {
+            if (!from.material) a.sceneMaterial = o.renderer()->material;
+            if (to.material) o.renderer()->setMaterial(to.material);
+            else o.renderer()->material = a.sceneMaterial;
+        }
         a.in = want;
     }
     // The scene data's own rules in landscape, the placement's in the others.

@@ -29,6 +29,8 @@
 // an object with a `compact` placement takes it there, measured against the 16:9 view like its
 // landscape place: room for what grows to finger size (buttons in two rows, a larger card). A
 // 16:9 screen of full height never takes it, so its scene data places stay exact.
+// A placement may name a picture of its own (a tall card upright): the renderer shows it while the
+// placement is in use and the scene data's material again once it is left.
 #pragma once
 
 #include "engine/core/Math.h"

@@ -121,6 +121,8 @@ struct Anchor {
         Mode x = Centre, y = Centre;
         bool cover = false;
         double minPx = 0, minTextPx = 0;
+        // A picture of its own there (a tall card upright); null: the scene data's.
+        const Material* material = nullptr;
     };
     enum Arrangement { Landscape, Portrait, Compact };
     static constexpr double kCompactHeight = 600;
@@ -129,6 +131,8 @@ struct Anchor {
     Arrangement in = Landscape;  // the placement in use
     bool placed = false;         // `landscape` holds the scene data's place
     Placement landscape;
+    // The renderer's material as the scene data set it, while a placement's own picture is shown.
+    MaterialInstance sceneMaterial;
 
     const Placement& placement(Arrangement which) const {
         return which == Portrait ? portrait : which == Compact ? compact : landscape;

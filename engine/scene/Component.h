@@ -34,7 +34,7 @@ class Random;
 class Component {
 public:
     Component() = default;
-    Component(const Component& o) : enabled_(o.enabled_) {}
+    Component(const Component& o) : typeKey_(o.typeKey_), enabled_(o.enabled_) {}
     Component& operator=(const Component&) = delete;
     virtual ~Component() = default;
 
@@ -50,6 +50,9 @@ public:
     const std::string& typeName() const;
     // A copy for a clone; lifecycle state is not copied.
     virtual std::unique_ptr<Component> cloneComponent() const = 0;
+    // Names the concrete type: ComponentOf<T>::key() for a T and every type made from it,
+    // null for a component built on Component alone. Lookups by type compare these keys.
+    const void* typeKey() const { return typeKey_; }
 
     // The engine as the scene sees it (engine/scene/SceneContext.h), for brevity in game code.
     SceneContext& engine() const { return object_->engine(); }
@@ -65,6 +68,9 @@ public:
 private:
     friend class Scene;
     friend class GameObject;
+    template <class T>
+    friend class ComponentOf;
+    const void* typeKey_ = nullptr;
     GameObject* object_ = nullptr;
     bool enabled_ = true;
     bool started_ = false;
@@ -75,9 +81,15 @@ private:
 template <class T>
 class ComponentOf : public Component {
 public:
+    ComponentOf() { typeKey_ = key(); }
     std::unique_ptr<Component> cloneComponent() const override {
         return std::make_unique<T>(static_cast<const T&>(*this));
     }
+    // This type's key: the address of a byte of its own (writable, so no linker folds two).
+    static const void* key() { return &key_; }
+
+private:
+    static inline char key_ = 0;
 };
 
 }  // namespace eng

@@ -83,6 +83,7 @@ GameObject* ContentLoader::buildObject(Build& b, const Json& def, GameObject* pa
         o->tag_ = tag;
     }
     field(def, "active", o->active_);
+    o->forgetActive();
     field(def, "position", o->localPosition_);
     field(def, "euler", o->localEuler_);
     field(def, "scale", o->localScale_);
@@ -207,7 +208,8 @@ GameObject* ContentLoader::buildObject(Build& b, const Json& def, GameObject* pa
         const Json& up = def[key];
         if (!up.is_object()) fail(path, key, "expected an object");
         for (auto it = up.begin(); it != up.end(); ++it)
-            if (it.key() != "position" && it.key() != "scale" && it.key() != "anchor") fail(path, key + "." + it.key(), "unknown field");
+            if (it.key() != "position" && it.key() != "scale" && it.key() != "anchor" && it.key() != "material")
+                fail(path, key + "." + it.key(), "unknown field");
         has = true;
         pl.position = {o->localPosition_.x, o->localPosition_.y};
         pl.scale = {o->localScale_.x, o->localScale_.y};
@@ -234,6 +236,15 @@ GameObject* ContentLoader::buildObject(Build& b, const Json& def, GameObject* pa
         if (up.contains("anchor")) {
             pl = Anchor::Placement{pl.position, pl.scale, pl.hasPosition, pl.hasScale};
             readAnchor(up["anchor"], key + ".anchor", pl.x, pl.y, pl.cover, pl.minPx, pl.minTextPx);
+        }
+        if (up.contains("material")) {
+            if (!o->renderer()) fail(path, key + ".material", "needs a renderer");
+            try {
+                readField(up["material"], pl.material, ctx);
+            } catch (const FieldError& e) {
+                fail(path, key + ".material", e.what());
+            }
+            if (!pl.material) fail(path, key + ".material", "expected a material");
         }
     };
     if (def.contains("portrait")) {

@@ -18,8 +18,9 @@
 //          "anchor": {"x": centre|left|right|spread|stretch, "y": centre|bottom|top|spread|stretch,
 //                     "cover": bool, "minPx": CSS pixels, "minTextPx": CSS pixels}
 //                     (see Anchor in Attachments.h),
-//          "portrait" / "compact": {"position": [x, y], "scale": [x, y], "anchor": {...}} (its place
-//                     on screens taller than wide / on short landscape screens; Layout.h),
+//          "portrait" / "compact": {"position": [x, y], "scale": [x, y], "anchor": {...}, "material"}
+//                     (its place, and picture, on screens taller than wide / on short landscape
+//                     screens; Layout.h),
 //          "components": [{"type": NAME, "enabled": bool, "fields": {FIELD: VALUE}}],
 //          "children": [OBJECT, ...]}
 // Object references are a name that is unique within the screen (or template), or a path of names

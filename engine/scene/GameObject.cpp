@@ -9,17 +9,28 @@ namespace eng {
 
 GameObject::GameObject(SceneContext* engine, int id, std::string name) : engine_(engine), id_(id), name_(std::move(name)) {}
 
-GameObject::~GameObject() = default;
+GameObject::~GameObject() {
+    // Template children first, then the components, while the rest of the object still stands.
+    ownedChildren_.clear();
+    components_.clear();
+}
 
-bool GameObject::activeInHierarchy() const {
-    for (const GameObject* o = this; o; o = o->parent_)
-        if (!o->active_) return false;
-    return true;
+bool GameObject::findActive() const {
+    activeCached_ = active_ && (!parent_ || parent_->activeInHierarchy());
+    activeKnown_ = true;
+    return activeCached_;
+}
+
+void GameObject::forgetActive() {
+    if (!activeKnown_) return;
+    activeKnown_ = false;
+    for (GameObject* c : children_) c->forgetActive();
 }
 
 void GameObject::setActive(bool active) {
     if (active_ == active) return;
     active_ = active;
+    forgetActive();
     // Routines belong to live, active objects: switching a subtree off ends them.
     if (!active && inScene_ && engine_) engine_->scheduler().killUnder(this);
 }
@@ -35,6 +46,7 @@ void GameObject::setParent(GameObject* parent, bool keepWorld) {
     }
     parent_ = parent;
     if (parent_) parent_->children_.push_back(this);
+    forgetActive();
     if (keepWorld) {
         const Mat4 local = parent_ ? parent_->worldToLocal() * world : world;
         localPosition_ = local.translation();

@@ -9,6 +9,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <type_traits>
 #include <vector>
 
 #include "engine/core/Math.h"
@@ -17,6 +18,8 @@
 namespace eng {
 
 class Component;
+template <class T>
+class ComponentOf;
 class SceneContext;
 
 class GameObject {
@@ -36,8 +39,8 @@ public:
 
     // The object's own active flag.
     bool activeSelf() const { return active_; }
-    // Active and all parents active.
-    bool activeInHierarchy() const;
+    // Active and all parents active (kept until this object or a parent changes either).
+    bool activeInHierarchy() const { return activeKnown_ ? activeCached_ : findActive(); }
     // Deactivating ends the routines of every component in this subtree.
     void setActive(bool active);
 
@@ -88,11 +91,20 @@ public:
     const std::vector<std::unique_ptr<Component>>& components() const { return components_; }
     // Attaches a component (the engine calls its creation step when the object comes into being).
     Component& addComponent(std::unique_ptr<Component> c);
-    // The first component of type T, or null.
+    // The first component of type T (or of a type made from T), or null.
     template <class T>
     T* getComponent() const {
-        for (auto& c : components_)
-            if (auto* t = dynamic_cast<T*>(c.get())) return t;
+        using Plain = std::remove_cv_t<T>;
+        if constexpr (std::is_base_of_v<ComponentOf<Plain>, Plain>) {
+            const void* key = ComponentOf<Plain>::key();
+            // Component is only declared here: its key is read where T is known.
+            auto keyOf = [](const auto& c) { return c->typeKey(); };
+            for (auto& c : components_)
+                if (keyOf(c) == key) return static_cast<T*>(c.get());
+        } else {
+            for (auto& c : components_)
+                if (auto* t = dynamic_cast<T*>(c.get())) return t;
+        }
         return nullptr;
     }
 
@@ -105,15 +117,24 @@ private:
     friend class Scene;
     friend class ContentLoader;
     void markMoved();
+    bool findActive() const;
+    // This object and its subtree work out activeInHierarchy() again on the next ask.
+    void forgetActive();
 
     SceneContext* engine_;
     int id_;
-    std::string name_;
-    std::string tag_ = "Untagged";
+    // What every frame's passes and lookups read, side by side.
     bool active_ = true;
     bool destroyPending_ = false;
     bool inScene_ = false;
+    // activeInHierarchy(), once asked; a known value implies the parent's is known too, so
+    // forgetting stops at an object that does not know its own.
+    mutable bool activeKnown_ = false;
+    mutable bool activeCached_ = false;
     GameObject* parent_ = nullptr;
+    std::vector<std::unique_ptr<Component>> components_;
+    std::string name_;
+    std::string tag_ = "Untagged";
     std::vector<GameObject*> children_;
     Vec3 localPosition_;
     Vec3 localEuler_;
@@ -131,7 +152,6 @@ private:
     std::optional<AudioSource> audio_;
     std::optional<Camera> camera_;
     std::optional<Anchor> anchor_;
-    std::vector<std::unique_ptr<Component>> components_;
     std::vector<std::unique_ptr<GameObject>> ownedChildren_;  // only in templates
 };
 

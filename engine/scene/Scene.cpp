@@ -68,6 +68,7 @@ GameObject* Scene::copyTree(const GameObject& src, GameObject* parent, ObjectMap
         o.parent_ = parent;
         parent->children_.push_back(&o);
     }
+    o.forgetActive();
     for (const GameObject* child : src.children_) copyTree(*child, &o, map);
     return &o;
 }
@@ -220,7 +221,7 @@ void Scene::eachComponent(Call call) {
     const size_t n = order_.size();
     for (size_t i = 0; i < n; ++i) {
         GameObject* o = order_[i];
-        if (!o->activeInHierarchy()) continue;
+        if (o->components_.empty() || !o->activeInHierarchy()) continue;
         for (size_t k = 0; k < o->components_.size(); ++k) {
             Component& c = *o->components_[k];
             if (!c.enabled_) continue;
@@ -290,6 +291,7 @@ size_t Scene::flushDestroys(double now) {
     std::erase_if(order_, [&](GameObject* o) {
         if (!o->destroyPending_) return false;
         ++count;
+        if (!poses_.empty()) std::erase_if(poses_, [id = o->id()](const auto& p) { return p.first == id; });
         return true;
     });
     std::erase_if(delayed_, [](const Delayed& d) { return d.obj->destroyPending_; });
@@ -303,9 +305,29 @@ void Scene::setDrawSquash(const GameObject* obj, double factor) {
     squashFactor_ = squashId_ ? factor : 1;
 }
 
+void Scene::setDrawPose(const GameObject* obj, const DrawPose& pose) {
+    if (!obj) return;
+    const int id = obj->id();
+    const bool identity = pose == DrawPose{};
+    for (auto it = poses_.begin(); it != poses_.end(); ++it) {
+        if (it->first != id) continue;
+        if (identity) poses_.erase(it);
+        else it->second = pose;
+        return;
+    }
+    if (!identity) poses_.emplace_back(id, pose);
+}
+
+const Scene::DrawPose* Scene::drawPoseOf(int id) const {
+    for (const auto& [poseId, pose] : poses_)
+        if (poseId == id) return &pose;
+    return nullptr;
+}
+
 void Scene::clear() {
     squashId_ = 0;
     squashFactor_ = 1;
+    poses_.clear();
     engine_.scheduler().clear();
     delayed_.clear();
     doomed_.clear();

@@ -6,10 +6,15 @@
 // scaled game time. Find by tag never returns an object whose destroy is pending. When a destroy
 // takes effect, every object field of the surviving components (those in their field tables) that
 // pointed into the destroyed objects becomes null, so a kept reference never dangles.
+//
+// Drawing only: a squash (a held button) and poses (an entry animation) change how an object's
+// subtree is drawn, never its transform, so colliders, ray casts, dumps and game code see the true
+// positions. Both are kept by object id and forgotten on a screen change.
 #pragma once
 
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "engine/core/Math.h"
@@ -78,6 +83,22 @@ public:
     int drawSquashId() const { return squashId_; }
     double drawSquashFactor() const { return squashFactor_; }
 
+    // How one object and its subtree are drawn for a moment: moved by `offset` (z too, a smaller
+    // z drawn nearer), scaled by `scale` in x and y about the object's world position, every
+    // colour's alpha multiplied by `alpha` (0 draws nothing). An object inside a posed subtree
+    // that has a pose of its own is drawn by its own pose only (nearest wins); a squash inside a
+    // posed subtree applies first. The identity pose (or null) takes the object's pose away.
+    struct DrawPose {
+        Vec3 offset;
+        double scale = 1;
+        double alpha = 1;
+        friend bool operator==(const DrawPose&, const DrawPose&) = default;
+    };
+    void setDrawPose(const GameObject* obj, const DrawPose& pose);
+    // The pose drawn for an object id (its own only), or null.
+    const DrawPose* drawPoseOf(int id) const;
+    bool hasDrawPoses() const { return !poses_.empty(); }
+
     // Lifecycle passes, called by Engine::step.
     void startPass();
     void updatePass();
@@ -106,6 +127,7 @@ private:
     std::vector<GameObject*> doomed_;
     int squashId_ = 0;
     double squashFactor_ = 1;
+    std::vector<std::pair<int, DrawPose>> poses_;
     mutable bool collidersDirty_ = true;
     mutable std::vector<GameObject*> colliders_;
 };

@@ -33,6 +33,11 @@ inline constexpr const char* bestStarsPrefix = "bestStars_";
 // 1 once the first shift's teaching hand has been followed to the first payment; while it is not
 // 1 the next first shift shows the hand (a settings screen clears it to show the hand again).
 inline constexpr const char* firstShiftTaught = "firstShiftTaught";
+// Set to 0 when a first shift starts teaching; 1 once the hand has shown a customer's drink (a
+// side request) and giving a candy to an impatient customer, each the first time it comes up, in
+// that shift or a later one. Missing (a store that never had the teaching): never shown.
+inline constexpr const char* sideRequestTaught = "sideRequestTaught";
+inline constexpr const char* candyTaught = "candyTaught";
 // The player's volumes, each a number from 0 (silent) to 1 (full, also when the key is missing):
 // a text holding a plain decimal ("0.5") or an integer 0 or 1. The music follows "MusicVolume",
 // every other sound "EffectsVolume", from the frame after a write (eng::storedVolume reads them;

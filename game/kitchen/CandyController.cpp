@@ -4,6 +4,7 @@
 #include "engine/core/Format.h"
 #include "game/common/Sound.h"
 #include "game/common/Vocabulary.h"
+#include "game/kitchen/CandyMover.h"
 #include "game/kitchen/IngredientsController.h"
 #include "game/kitchen/KitchenInput.h"
 #include "game/shift/MainGameController.h"
@@ -86,10 +87,18 @@ void CandyController::createCandy() {
     canDeliverCandy = true;
     if (auto* col = candy->collider()) col->enabled = false;
     candy->setLocalScale({1.3, 1.3, 0.001});
+    if (auto* mover = candy->getComponent<CandyMover>()) {
+        mover->pressedAt = input().pointer;
+        mover->dispenser = this;
+    }
     playSfx(itemPick);
     canCreate = false;
     IngredientsController::itemIsInHand = true;
     startRoutine(reactivate());
+}
+
+void CandyController::shakeIcon() {
+    if (ingameCandyIcon) startRoutine(kitchen::shake(ingameCandyIcon));
 }
 
 void CandyController::playSfx(const eng::AudioClip* _sfx) { playSfxOn(gameObject(), _sfx); }

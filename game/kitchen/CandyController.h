@@ -45,6 +45,9 @@ public:
 
     static void fields(eng::FieldList<CandyController>& f);
 
+    // A tapped candy had nobody to go to: the icon shakes.
+    void shakeIcon();
+
 private:
     void managePlayerDrag();
     void updateAvailableCandies();

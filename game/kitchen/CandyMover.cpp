@@ -32,11 +32,15 @@ void CandyMover::followInputPosition() {
 }
 
 void CandyMover::checkCorrectPlacement() {
-    CustomerController* receiver = deliveryReceiver(engine().scene().findAllWithTag(tag::customer), Delivery::Candy);
+    const std::vector<eng::GameObject*> customers = engine().scene().findAllWithTag(tag::customer);
+    const bool tapped = kitchen::sentByTap(engine(), pressedAt);
+    CustomerController* receiver = tapped ? candyWanter(customers) : deliveryReceiver(customers, Delivery::Candy);
     // Only a candy that reaches a customer is counted.
     if (receiver) {
         receiver->receiveCandy();
         CandyController::availableCandy -= 1;
+    } else if (tapped && dispenser) {
+        dispenser->shakeIcon();
     }
     engine().scene().destroy(&gameObject());
 }

@@ -5,6 +5,7 @@
 
 #include "engine/Engine.h"
 #include "game/common/Vocabulary.h"
+#include "game/kitchen/CandyController.h"
 #include "game/kitchen/IngredientsController.h"
 #include "game/kitchen/ProductMover.h"
 #include "game/kitchen/SideRequestMover.h"
@@ -19,13 +20,6 @@ namespace {
 double smooth(double u) {
     u = std::clamp(u, 0.0, 1.0);
     return 3 * u * u - 2 * u * u * u;
-}
-
-// The customer the hand teaches with: the first, in creation order, still waiting for something.
-CustomerController* firstCustomer(eng::Scene& scene) {
-    for (eng::GameObject* o : scene.objects())
-        if (auto* c = o->getComponent<CustomerController>(); c && !c->isLeaving && !o->destroyPending()) return c;
-    return nullptr;
 }
 
 eng::GameObject* dispenserOf(eng::Scene& scene, int ingredientId) {
@@ -49,12 +43,20 @@ void FirstShiftHand::fields(eng::FieldList<FirstShiftHand>& f) {
     f.add("step", &FirstShiftHand::step);
     f.add("from", &FirstShiftHand::from);
     f.add("to", &FirstShiftHand::to);
+    f.add("showing", &FirstShiftHand::showing);
 }
 
 void FirstShiftHand::start() {
     const bool freeplay = MainGameController::gameMode == mode::FREEPLAY;
     const bool firstLevel = MainGameController::gameMode == mode::CAREER && prefs().getInt(prefkey::careerLevelID) == 1;
     teaching = prefs().getInt(prefkey::firstShiftTaught) != 1 && (freeplay || firstLevel);
+    // A first shift taught (again) shows the drink and the candy once more when they come up.
+    if (teaching) {
+        prefs().setInt(prefkey::sideRequestTaught, 0);
+        prefs().setInt(prefkey::candyTaught, 0);
+    }
+    drinkPending_ = prefs().hasKey(prefkey::sideRequestTaught) && prefs().getInt(prefkey::sideRequestTaught) == 0;
+    candyPending_ = prefs().hasKey(prefkey::candyTaught) && prefs().getInt(prefkey::candyTaught) == 0;
     if (hand && !hand->children().empty()) picScale_ = hand->children().front()->localScale();
     if (hand) hand->setActive(false);
 }
@@ -62,14 +64,14 @@ void FirstShiftHand::start() {
 void FirstShiftHand::finish() {
     teaching = false;
     step.clear();
+    showing.clear();
     if (hand) hand->setActive(false);
     prefs().setInt(prefkey::firstShiftTaught, 1);
 }
 
-bool FirstShiftHand::nextStep(eng::GameObject*& a, eng::GameObject*& b, bool& point) {
-    eng::Scene& scene = engine().scene();
-    CustomerController* c = firstCustomer(scene);
+bool FirstShiftHand::nextStep(CustomerController* c, eng::GameObject*& a, eng::GameObject*& b, bool& point) {
     if (!c) return false;
+    eng::Scene& scene = engine().scene();
     eng::GameObject* plate = scene.findWithTag(tag::serverPlate);
     eng::GameObject* grill = scene.findWithTag(tag::grill);
     eng::GameObject* customer = &c->gameObject();
@@ -119,66 +121,136 @@ bool FirstShiftHand::nextStep(eng::GameObject*& a, eng::GameObject*& b, bool& po
         return a && b;
     }
 
-    // The drink, once the food is in.
-    if (c->customerSideReq >= 0 && !c->sideRequestIsFulfilled) {
-        const int sideId = c->customerSideReq + 1;
-        eng::GameObject* dispenser = drinkDispenserOf(scene, sideId);
-        const auto* d = dispenser ? dispenser->getComponent<SideRequestsController>() : nullptr;
-        if (d && d->needsProcess) {
-            eng::GameObject* machine = scene.findWithTag(tag::coffeeMaker);
-            for (eng::GameObject* o : scene.objects()) {
-                const auto* m = o->getComponent<SideRequestMover>();
-                if (!m || !m->enabled() || m->sideReqID != sideId || !m->processFlag || o->destroyPending()) continue;
-                if (m->isProcessed) {
-                    a = o;
-                    b = customer;
-                    return true;
-                }
-                if (m->isProcessing) {
-                    a = machine;
-                    b = machine;
-                    point = true;
-                    return machine;
-                }
-            }
-            a = dispenser;
-            b = machine;
-            return a && b;
-        }
-        a = dispenser;
-        b = customer;
-        return a && b;
+    // The drink, once the food is in; the drink shown with the first order counts as shown.
+    if (c->customerSideReq >= 0 && !c->sideRequestIsFulfilled && drinkStep(customer, c->customerSideReq + 1, a, b, point)) {
+        if (drinkPending_) taught(prefkey::sideRequestTaught, drinkPending_);
+        return true;
     }
     return false;
 }
 
+bool FirstShiftHand::drinkStep(eng::GameObject* customer, int sideId, eng::GameObject*& a, eng::GameObject*& b, bool& point) {
+    eng::Scene& scene = engine().scene();
+    point = false;
+    eng::GameObject* dispenser = drinkDispenserOf(scene, sideId);
+    const auto* d = dispenser ? dispenser->getComponent<SideRequestsController>() : nullptr;
+    if (d && d->needsProcess) {
+        eng::GameObject* machine = scene.findWithTag(tag::coffeeMaker);
+        for (eng::GameObject* o : scene.objects()) {
+            const auto* m = o->getComponent<SideRequestMover>();
+            if (!m || !m->enabled() || m->sideReqID != sideId || !m->processFlag || o->destroyPending()) continue;
+            if (m->isProcessed) {
+                a = o;
+                b = customer;
+                return true;
+            }
+            if (m->isProcessing) {
+                a = machine;
+                b = machine;
+                point = true;
+                return machine;
+            }
+        }
+        a = dispenser;
+        b = machine;
+        return a && b;
+    }
+    a = dispenser;
+    b = customer;
+    return a && b;
+}
+
+void FirstShiftHand::taught(const char* key, bool& pending) {
+    pending = false;
+    prefs().setInt(key, 1);
+}
+
+bool FirstShiftHand::drinkOnce(const Seen& seen, eng::GameObject*& a, eng::GameObject*& b, bool& point) {
+    CustomerController* c = seen.drinkFor;
+    if (drinkFor_ == 0) {
+        if (!seen.thirsty) return false;
+        c = seen.thirsty;
+        drinkFor_ = c->gameObject().id();
+    }
+    // Shown through: the drink was given, or the customer has gone.
+    if (!c || c->isLeaving || c->sideRequestIsFulfilled) {
+        taught(prefkey::sideRequestTaught, drinkPending_);
+        return false;
+    }
+    return drinkStep(&c->gameObject(), c->customerSideReq + 1, a, b, point);
+}
+
+bool FirstShiftHand::candyOnce(const Seen& seen, eng::GameObject*& a, eng::GameObject*& b) {
+    CustomerController* c = seen.candyFor;
+    if (candyFor_ == 0) {
+        if (CandyController::availableCandy < 1 || !seen.impatient) return false;
+        c = seen.impatient;
+        candyFor_ = c->gameObject().id();
+        candiesAtStart_ = CandyController::availableCandy;
+    }
+    // Shown through: a candy was given (to anyone), none is left, or the customer has gone.
+    if (!c || c->isLeaving || CandyController::availableCandy < candiesAtStart_ || CandyController::availableCandy < 1) {
+        taught(prefkey::candyTaught, candyPending_);
+        return false;
+    }
+    a = engine().scene().findWithTag(tag::candy);
+    b = &c->gameObject();
+    return a;
+}
+
 void FirstShiftHand::update() {
-    if (!teaching || !hand) return;
-    // The first customer has paid: the lesson is over.
-    for (eng::GameObject* o : engine().scene().objects())
-        if (auto* c = o->getComponent<CustomerController>(); c && c->isLeaving && c->moodIndex == 2) {
+    if (!hand || (!teaching && !drinkPending_ && !candyPending_)) return;
+    // One look over the customers: the first, in creation order, still waiting for something is
+    // the one the lesson teaches with (once the first customer has paid, the lesson is over); the
+    // first in its seat waiting for a drink, the first in its seat down to half patience, and the
+    // customers a drink or a candy is being shown with.
+    Seen seen;
+    for (eng::GameObject* o : engine().scene().objects()) {
+        auto* c = o->getComponent<CustomerController>();
+        if (!c) continue;
+        if (teaching && c->isLeaving && c->moodIndex == 2) {
             finish();
             return;
         }
+        if (o->destroyPending()) continue;
+        if (c->isLeaving) {
+            if (o->id() == drinkFor_) seen.drinkFor = c;
+            if (o->id() == candyFor_) seen.candyFor = c;
+            continue;
+        }
+        if (!seen.first) seen.first = c;
+        if (c->isOnSeat && !seen.thirsty && c->customerSideReq >= 0 && !c->sideRequestIsFulfilled) seen.thirsty = c;
+        if (c->isOnSeat && !seen.impatient && c->currentCustomerPatience <= 0.5 * c->customerPatience) seen.impatient = c;
+        if (o->id() == drinkFor_) seen.drinkFor = c;
+        if (o->id() == candyFor_) seen.candyFor = c;
+    }
 
     eng::GameObject* a = nullptr;
     eng::GameObject* b = nullptr;
     bool point = false;
-    // Out of the way while the player holds something, or while the shift is decided.
+    // Out of the way while the player holds something, or while the shift is decided (a showing
+    // under way ends, if it is over, once the hand is free again).
     const bool busy = IngredientsController::itemIsInHand || input().buttonHeld || MainGameController::gameIsFinished;
-    if (busy || !nextStep(a, b, point)) {
+    const char* what = nullptr;
+    if (busy) what = nullptr;
+    else if (candyPending_ && candyOnce(seen, a, b)) what = "candy";
+    else if (teaching && nextStep(seen.first, a, b, point)) what = "order";
+    else if (!teaching && drinkPending_ && drinkOnce(seen, a, b, point)) what = "drink";
+    if (!what) {
         step.clear();
+        showing.clear();
         hand->setActive(false);
         phase_ = 0;
         return;
     }
+    showing = what;
     step = point ? "point" : "drag";
     from = a->name();
     to = b->name();
     // A new step starts its showing from the beginning.
-    const std::string key = step + from + to;
-    if (key != shown_) phase_ = 0;
-    shown_ = key;
+    key_.assign(step).append(from).append(to);
+    if (key_ != shown_) phase_ = 0;
+    shown_.swap(key_);
     place(a, b, point);
 }
 

@@ -26,20 +26,31 @@ void MachineLooks::fields(eng::FieldList<MachineLooks>& f) {
 void MachineLooks::start() {
     machine_ = engine().scene().findWithTag(machineTag);
     if (!machine_ || !dot) return;
-    const eng::Vec3 c = machine_->position() + centre;
-    // Clockwise from the top, as a clock's hand goes.
     for (int i = 0; i < dots && i < 64; ++i) {
-        const double a = 2 * M_PI * (i + 0.5) / dots;
-        eng::GameObject* d = engine().scene().clone(*dot, {c.x + radius * std::sin(a), c.y + radius * std::cos(a), c.z}, {0, 0, 0});
+        eng::GameObject* d = engine().scene().clone(*dot, machine_->position() + centre, {0, 0, 0});
         d->setParent(&gameObject());
         d->setActive(false);
         ring_.push_back(d);
     }
+    placeRing();
     showBrowning(-1);
+}
+
+void MachineLooks::placeRing() {
+    placedAt_ = machine_->position();
+    const eng::Vec3 c = placedAt_ + centre;
+    // Clockwise from the top, as a clock's hand goes.
+    const int n = static_cast<int>(ring_.size());
+    for (int i = 0; i < n; ++i) {
+        const double a = 2 * M_PI * (i + 0.5) / n;
+        ring_[i]->setPosition({c.x + radius * std::sin(a), c.y + radius * std::cos(a), c.z});
+    }
 }
 
 void MachineLooks::lateUpdate() {
     if (!machine_) return;
+    // The machine moved (a new arrangement of the kitchen, a phone turned): the ring goes with it.
+    if (!ring_.empty() && !(machine_->position() == placedAt_)) placeRing();
     if (auto* g = machine_->getComponent<GrillController>()) {
         const bool cooking = g->isOn && !g->isEmpty && !g->isWarm && !g->isOverburned;
         if (cooking) {

@@ -3,6 +3,7 @@
 // turning from `keepColor` to `hurryColor` in its last quarter; the raw item browns on the grill
 // (its cooked picture fades in over the raw one). All of it read from the machine's own timers
 // (Machine::processDone, keepDone) and flags; nothing here changes the kitchen or writes to the log.
+// The ring follows the machine when the kitchen is arranged anew (a phone turned mid-shift).
 #pragma once
 
 #include <string>
@@ -37,10 +38,13 @@ public:
     static void fields(eng::FieldList<MachineLooks>& f);
 
 private:
+    void placeRing();
     void showRing(double lit, const eng::Color& on);
     void showBrowning(double done);
     eng::GameObject* machine_ = nullptr;
     std::vector<eng::GameObject*> ring_;
+    // The machine's position the ring was placed around.
+    eng::Vec3 placedAt_;
 };
 
 }  // namespace game

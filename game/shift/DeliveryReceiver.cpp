@@ -50,6 +50,10 @@ CustomerController* drinkWanter(const std::vector<eng::GameObject*>& customers, 
     });
 }
 
+CustomerController* candyWanter(const std::vector<eng::GameObject*>& customers) {
+    return mostImpatient(customers, [](const CustomerController&) { return true; });
+}
+
 CustomerController* deliveryReceiver(const std::vector<eng::GameObject*>& customers, Delivery what) {
     CustomerController* seated = nullptr;
     CustomerController* walking = nullptr;

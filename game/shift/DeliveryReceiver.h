@@ -26,5 +26,8 @@ CustomerController* deliveryReceiver(const std::vector<eng::GameObject*>& custom
 // with the least patience left; null when nobody waits for it.
 CustomerController* plateWanter(const std::vector<eng::GameObject*>& customers, const std::vector<int>& stack);
 CustomerController* drinkWanter(const std::vector<eng::GameObject*>& customers, int sideReqID);
+// Who a candy sent by a tap goes to: of the customers on their seats and not leaving, the one with
+// the least patience left; null when nobody is seated.
+CustomerController* candyWanter(const std::vector<eng::GameObject*>& customers);
 
 }  // namespace game

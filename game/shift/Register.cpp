@@ -1,6 +1,7 @@
 #include "engine/scene/Registry.h"
 #include "game/Game.h"
 #include "game/shift/CustomerController.h"
+#include "game/shift/EndPanelEntry.h"
 #include "game/shift/HeartBeatAnimationEffect.h"
 #include "game/shift/LevelBanner.h"
 #include "game/shift/MainGameController.h"
@@ -25,6 +26,7 @@ void registerShift(eng::Registry& registry) {
     registry.add<HeartBeatAnimationEffect>("HeartBeatAnimationEffect");
     registry.add<ShiftResults>("ShiftResults");
     registry.add<LevelBanner>("LevelBanner");
+    registry.add<EndPanelEntry>("EndPanelEntry");
     registry.add<SfxPlayer>("SfxPlayer").op("playSfx", &SfxPlayer::playSfx);
 
     // Shared shift state, with the values a fresh program starts from.

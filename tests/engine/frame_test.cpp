@@ -143,6 +143,71 @@ TEST_F(World, ASquashedObjectIsDrawnSmallerWithItsSubtreeAndNothingElseChanges) 
     EXPECT_DOUBLE_EQ(models().at(label).m[0][3], before.at(label).m[0][3]);
 }
 
+TEST_F(World, APosedSubtreeIsDrawnMovedScaledAndFadedAndNothingElseChanges) {
+    eng::Engine& e = start(R"([
+        {"name": "Main Camera", "position": [0, 0, -10], "camera": {"size": 4}},
+        {"name": "Panel", "position": [1, 1, -1], "renderer": {"color": [1, 1, 1, 0.8]}, "collider": {},
+         "children": [{"name": "Title", "position": [0, 2, -0.1], "text": {"text": "Hi"}},
+                      {"name": "Dim", "position": [0, 0, 0.05], "scale": [10, 10, 1], "renderer": {}}]},
+        {"name": "Pop", "position": [1, 2, 0], "text": {"text": "$5"}}
+    ])");
+    eng::Scene& scene = e.scene();
+    eng::GameObject* panel = scene.findByName("Panel");
+    const int title = scene.findByName("Title")->id(), dim = scene.findByName("Dim")->id(), pop = scene.findByName("Pop")->id();
+    struct Drawn {
+        eng::Mat4 model;
+        double alpha;
+        size_t at;
+    };
+    const auto drawn = [&] {
+        eng::DrawList list;
+        eng::buildDrawList(scene, {1280, 720}, list);
+        std::map<int, Drawn> out;
+        for (size_t i = 0; i < list.items.size(); ++i) out[list.items[i].objectId] = {list.items[i].model, list.items[i].color.a, i};
+        return out;
+    };
+    const auto before = drawn();
+    EXPECT_LT(before.at(pop).at, before.at(panel->id()).at);  // the pop-up, farther, is drawn under the panel
+    scene.setDrawPose(panel, {{0, -1, 0}, 0.5, 0.5});
+    scene.setDrawPose(scene.findByName("Dim"), {{0, 0, 0}, 1, 0.25});
+    scene.setDrawPose(scene.findByName("Pop"), {{0, 0, -2}, 1, 1});
+    const auto posed = drawn();
+    // Scaled about the panel's position, then moved; the child's offset from it halves.
+    EXPECT_DOUBLE_EQ(posed.at(panel->id()).model.m[0][0], 0.5);
+    EXPECT_DOUBLE_EQ(posed.at(panel->id()).model.m[1][3], 0.0);
+    EXPECT_DOUBLE_EQ(posed.at(title).model.m[1][3], 1.0);
+    EXPECT_DOUBLE_EQ(posed.at(title).model.m[2][3], -1.1);
+    EXPECT_DOUBLE_EQ(posed.at(panel->id()).alpha, 0.4);
+    EXPECT_DOUBLE_EQ(posed.at(title).alpha, 0.5);
+    // The dim's own pose wins over the panel's: drawn in place, only faded.
+    EXPECT_DOUBLE_EQ(posed.at(dim).model.m[0][0], 10.0);
+    EXPECT_DOUBLE_EQ(posed.at(dim).model.m[1][3], 1.0);
+    EXPECT_DOUBLE_EQ(posed.at(dim).alpha, 0.25);
+    // A depth given by the pose orders the item: the pop-up is now drawn over the panel.
+    EXPECT_DOUBLE_EQ(posed.at(pop).model.m[2][3], -2.0);
+    EXPECT_GT(posed.at(pop).at, posed.at(title).at);
+    // The true panel: its transform and a ray where it is but is not drawn.
+    EXPECT_EQ(panel->position(), (eng::Vec3{1, 1, -1}));
+    eng::Ray ray;
+    ray.origin = {1.4, 1.4, -10};
+    EXPECT_EQ(scene.raycast(ray).object, panel);
+    // Alpha 0 leaves the subtree out; the identity pose takes it away.
+    scene.setDrawPose(panel, {{0, 0, 0}, 1, 0});
+    EXPECT_FALSE(drawn().contains(title));
+    EXPECT_TRUE(drawn().contains(dim));
+    scene.setDrawPose(panel, {});
+    scene.setDrawPose(scene.findByName("Dim"), {});
+    EXPECT_EQ(scene.drawPoseOf(panel->id()), nullptr);
+    const auto back = drawn();
+    for (int id : {panel->id(), title, dim})
+        for (int i = 0; i < 3; ++i)
+            for (int j = 0; j < 4; ++j) EXPECT_EQ(back.at(id).model.m[i][j], before.at(id).model.m[i][j]);
+    // A destroyed object's pose goes with it.
+    scene.destroy(scene.findByName("Pop"));
+    e.step();
+    EXPECT_FALSE(scene.hasDrawPoses());
+}
+
 TEST_F(World, TheViewKeepsTheCamerasHeightAndFitsTheWidthToTheScreen) {
     eng::Engine& e = start(R"([{"name": "Main Camera", "position": [0, 0, -10], "camera": {"size": 5}}])");
     struct Case {

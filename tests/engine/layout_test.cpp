@@ -299,6 +299,33 @@ TEST_F(Layout, ShortSidewaysScreensTakeTheCompactPlace) {
     EXPECT_NEAR(scale("Row").y, 1, 1e-9);
 }
 
+// A placement with a picture of its own (a tall card upright) shows it while in use; turned back,
+// the object shows the scene data's material again, its tint from the scene data included.
+TEST_F(Layout, APlacementShowsItsOwnPictureWhileInUse) {
+    testing_support::writeFile(dir + "/assets.json", R"({"materials": {"wide": {"color": [1, 0, 0, 1]}, "tall": {"color": [0, 0, 1, 1]}}})");
+    auto p = std::make_unique<eng::HeadlessPlatform>(0.02, eng::Vec2{1280, 720});
+    platform = p.get();
+    eng::Engine& e = start(R"([
+      {"name": "Cam", "position": [0, 0, -10], "camera": {"size": 5}},
+      {"name": "Card", "scale": [12, 9, 1], "renderer": {"material": "wide", "color": [1, 0, 0, 0.5]},
+       "portrait": {"scale": [7, 12], "material": "tall"}},
+      {"name": "Plain", "renderer": {"material": "wide"}, "portrait": {"scale": [2, 2]}}
+    ])", {}, std::move(p));
+    auto look = [&](const char* name) { return e.scene().findByName(name)->renderer()->material; };
+    session->run(1);
+    EXPECT_EQ(look("Card").name, "wide");
+    platform->setScreenSize({360, 640});
+    session->run(1);
+    EXPECT_EQ(look("Card").name, "tall");
+    EXPECT_EQ(look("Card").color.b, 1);
+    EXPECT_EQ(look("Plain").name, "wide");
+    platform->setScreenSize({1280, 720});
+    session->run(1);
+    EXPECT_EQ(look("Card").name, "wide");
+    EXPECT_EQ(look("Card").color.a, 0.5);
+    EXPECT_EQ(scale("Card").y, 9);
+}
+
 TEST_F(Layout, BadPortraitPlacesAreRefusedWithTheirField) {
     struct Case {
         const char* object;
@@ -314,6 +341,7 @@ TEST_F(Layout, BadPortraitPlacesAreRefusedWithTheirField) {
         {R"("compact": {"position": [1]})", "field compact.position"},
         {R"("compact": {"anchor": {"minTextPx": "big"}})", "field compact.anchor.minTextPx"},
         {R"("compact": {"width": 2})", "field compact.width"},
+        {R"("portrait": {"material": "nowhere"})", "field portrait.material"},
         {R"("camera": {"portrait": {"width": -1}})", "field camera.portrait.width"},
         {R"("camera": {"portrait": {"size": 0}})", "field camera.portrait.size"},
         {R"("camera": {"portrait": {"height": 3}})", "field camera.portrait.height"},

@@ -14,7 +14,8 @@ TEST(MuteButton, ATapOnEveryScreenTurnsTheSoundOffAndTheNextOn) {
     };
     const Case cases[] = {{"main menu", "Menu-qv", ""},           {"career map", "LevelSelection-qv", ""},
                           {"shop", "Shop-qv", ""},                 {"coin packs", "BuyCoinPack-qv", ""},
-                          {"shift", "Game-qv", ""},                {"pause panel", "Game-qv", "5 key P down\n6 key P up\n"}};
+                          {"shift", "Game-qv", ""},                {"pause panel", "Game-qv", "5 key P down\n6 key P up\n"},
+                          {"start-up screen", "Start-qv", ""}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         Menu m(Start().on(c.screen).input(c.before + "20 tap @MuteButton\n40 tap @MuteButton\n"));

@@ -98,15 +98,15 @@ const std::vector<Shape>& shapes() {
 
 const std::vector<View>& views() {
     static const std::vector<View> all = {
+        {"start-up screen", "Start-qv", {}, {}, "", 20},
         {"main menu", "Menu-qv", {}, {}, "", 60},
         {"career map", "LevelSelection-qv", {{"userLevelAdvance", 3}}, {}, "", 60},
         {"shop", "Shop-qv", {{"PlayerMoney", 1200}}, {}, "", 60},
         {"coin packs", "BuyCoinPack-qv", {}, {}, "", 60},
         {"shift", "Game-qv", {}, {}, "", 120},
         {"pause panel", "Game-qv", {}, {}, "60 key P down\n61 key P up\n", 70},
-        // The settings keep their landscape arrangement on upright screens for now.
-        {"settings", "Settings-qv", {}, {}, "", 60, false},
-        {"settings over the paused shift", "Game-qv", {}, {}, "60 key P down\n61 key P up\n70 tap @Btn-Settings\n", 80, false},
+        {"settings", "Settings-qv", {}, {}, "", 60},
+        {"settings over the paused shift", "Game-qv", {}, {}, "60 key P down\n61 key P up\n70 tap @Btn-Settings\n", 80},
         {"lost panel", "Game-qv", {{"careerAvailableTime", 3}, {"careerGoalBallance", 500}, {"careerLevelID", 1}},
          {{"gameMode", "CAREER"}}, "", 120},
         {"won panel", "Game-qv", {{"careerAvailableTime", 60}, {"careerGoalBallance", 0}, {"careerLevelID", 3}, {"careerPrize", 150}},

@@ -1,15 +1,17 @@
 // The settings' two assists. "Tap to send": an order served in full by taps plays exactly as the
 // same order served by drags (same log lines in the same frames, same pay); without the assist
 // the same taps serve nothing; a tap with nowhere to go shakes the thing and changes nothing
-// else. "Relaxed patience": a customer's patience runs half as long again.
+// else; a tapped candy goes where a drag to the most impatient seated customer takes it. "Relaxed patience": a customer's patience runs half as long again.
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <functional>
 #include <sstream>
 #include <utility>
 #include <string>
 #include <vector>
 
+#include "game/kitchen/CandyController.h"
 #include "game/shift/CustomerController.h"
 #include "game/shift/MainGameController.h"
 #include "tests/game/MenuTestSupport.h"
@@ -158,6 +160,90 @@ TEST(TapToSend, ThePlateGoesToTheMostImpatientOfThoseWhoWantIt) {
         EXPECT_TRUE(served(two[lessPatient]));
         EXPECT_FALSE(served(two[1 - lessPatient]));
     }
+}
+
+// A candy sent by a tap on the dispenser: to the seated customer with the least patience left,
+// whichever of two the kitchen finds first, with the very log (frames and texts) and count of
+// candies a drag onto that customer gives; the same taps without the assist spend nothing.
+TEST(TapToSend, TheCandyGoesToTheMostImpatientSeatedCustomerAsADragThere) {
+    auto seated = [](Menu& m) {
+        std::vector<game::CustomerController*> out;
+        for (eng::GameObject* o : m.engine().scene().findAllWithTag("customer"))
+            if (auto* c = o->getComponent<game::CustomerController>(); c && c->isOnSeat && !c->isLeaving) out.push_back(c);
+        return out;
+    };
+    long long both = -1;
+    {
+        Menu m(shift(""));
+        for (int i = 0; i < 4000 && both < 0; ++i) {
+            m.step();
+            if (seated(m).size() >= 2) both = m.frame();
+        }
+    }
+    ASSERT_GT(both, 0);
+    const std::string at = std::to_string(both + 3), up = std::to_string(both + 3 + 8 + 1);
+    const std::string tap = at + " down @CandyIcon\n" + up + " up @CandyIcon\n";
+    // Plays the shift with `script`, the two customers' patience set apart just before; the log
+    // and who got the candy.
+    struct Played {
+        std::vector<std::string> log;
+        int candies = 0;
+        bool gotIt[2] = {false, false};
+    };
+    auto play = [&](int lessPatient, const std::function<std::string(const std::string&)>& script, bool assist) {
+        Start s = Start().on("Game-qv").pref("firstShiftTaught", 1).pref("tapToSend", assist ? 1 : 0);
+        s.dt = 0.02;
+        std::string name;
+        {
+            Menu probe(s);
+            probe.step(int(both + 2));
+            name = seated(probe)[size_t(lessPatient)]->gameObject().name();
+        }
+        s.input(script(name));
+        Menu m(s);
+        m.step(int(both + 2));
+        std::vector<game::CustomerController*> two = seated(m);
+        two.resize(2);
+        two[size_t(lessPatient)]->currentCustomerPatience = 5;
+        two[size_t(1 - lessPatient)]->currentCustomerPatience = 15;
+        m.step(30);
+        Played p;
+        for (const auto& l : m.engine().log().lines()) p.log.push_back(std::to_string(l.frame) + "\t" + l.text);
+        p.candies = game::CandyController::availableCandy;
+        // A candy fills the patience again: it rose above where it was set.
+        for (int i : {0, 1}) p.gotIt[i] = two[size_t(i)]->currentCustomerPatience > (i == lessPatient ? 5 : 15) + 1;
+        return p;
+    };
+    for (int lessPatient : {0, 1}) {
+        SCOPED_TRACE(lessPatient);
+        const Played dragged = play(lessPatient, [&](const std::string& name) { return at + " drag @CandyIcon @" + name + " 8\n"; }, false);
+        const Played tapped = play(lessPatient, [&](const std::string&) { return tap; }, true);
+        ASSERT_EQ(dragged.candies, 4);
+        EXPECT_TRUE(dragged.gotIt[lessPatient]);
+        EXPECT_EQ(tapped.log, dragged.log);
+        EXPECT_EQ(tapped.candies, 4);
+        EXPECT_TRUE(tapped.gotIt[lessPatient]);
+        EXPECT_FALSE(tapped.gotIt[1 - lessPatient]);
+        const Played off = play(lessPatient, [&](const std::string&) { return tap; }, false);
+        EXPECT_EQ(off.candies, 5);
+        EXPECT_FALSE(off.gotIt[0] || off.gotIt[1]);
+    }
+}
+
+// With nobody seated, a tapped candy goes nowhere: the dispenser's icon shakes and comes back to
+// rest, no candy is spent and none is left lying about.
+TEST(TapToSend, ACandyWithNobodyToTakeItShakesTheDispenser) {
+    Menu m(shift("20 down @CandyIcon\n22 up @CandyIcon\n"));
+    m.step(22);
+    const eng::Vec3 rest = m.object("CandyIcon").localPosition();
+    m.step(3);
+    EXPECT_NE(m.object("CandyIcon").localPosition().x, rest.x);
+    EXPECT_EQ(m.object("CandyIcon").localPosition().y, rest.y);
+    m.step(30);
+    EXPECT_EQ(m.object("CandyIcon").localPosition().x, rest.x);
+    EXPECT_EQ(game::CandyController::availableCandy, 5);
+    EXPECT_EQ(m.named("DeliveryCandy"), nullptr);
+    for (const auto& l : m.engine().log().lines()) EXPECT_EQ(l.text.find("received a candy"), std::string::npos) << l.text;
 }
 
 TEST(RelaxedPatience, CustomersWaitHalfAsLongAgain) {

@@ -6,6 +6,7 @@
 
 #include <filesystem>
 #include <iostream>
+#include <set>
 #include <string>
 #include <utility>
 #include <vector>
@@ -206,4 +207,72 @@ TEST(FirstShiftHand, APlayerWhoFollowsTheHandServesTheFirstCustomerWithinFifteen
     const Outcome seen = kitchen_test::run(kitchen_test::Run{script, paidAt + 100, {"--pref", "firstShiftTaught=1"}});
     EXPECT_EQ(logOf(taught), logOf(seen));
     EXPECT_EQ(taught.prefs("PlayerMoney"), seen.prefs("PlayerMoney"));
+}
+
+// After the first order, a drink and a candy are each shown once, the first time they come up: the
+// first customer here asks for no drink, so the first drink asked for later is shown (until it is
+// given or its customer has gone), and the first customer down to half patience is shown the
+// candy. A store whose first shift was taught before shows what it has not seen yet in a later
+// shift; a store from before the teaching shows neither. The very same touches log the same lines
+// whatever the store has seen.
+TEST(FirstShiftHand, ADrinkAndACandyAreShownOnceWhenTheyFirstComeUp) {
+    const FirstServed& f = firstServed();
+    ASSERT_EQ(f.customer.side, "") << "this test wants a first customer without a drink";
+    constexpr int kFrames = 2600;
+    struct Case {
+        const char* what;
+        std::vector<std::pair<std::string, int>> store;
+        bool drink, candy;
+    };
+    const Case cases[] = {
+        {"fresh store", {}, true, true},
+        {"taught before this change", {{"firstShiftTaught", 1}}, false, false},
+        {"taught, the drink still to show", {{"firstShiftTaught", 1}, {"sideRequestTaught", 0}, {"candyTaught", 1}}, true, false},
+        {"taught, the candy still to show", {{"firstShiftTaught", 1}, {"sideRequestTaught", 1}, {"candyTaught", 0}}, false, true},
+        {"all seen", {{"firstShiftTaught", 1}, {"sideRequestTaught", 1}, {"candyTaught", 1}}, false, false},
+    };
+    std::vector<std::string> firstLog;
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.what);
+        Start start = shift().input(f.script);
+        for (const auto& [key, value] : k.store) start.pref(key, value);
+        Menu m(start);
+        // Each showing of a drink or a candy, by the customer it is shown with.
+        std::set<std::string> drinks, candies;
+        int drinkRuns = 0, candyRuns = 0;
+        std::string last;
+        for (int i = 0; i < kFrames; ++i) {
+            m.step();
+            const game::FirstShiftHand& h = handOf(m);
+            if (h.showing == "drink") {
+                drinks.insert(h.to);
+                EXPECT_TRUE(h.from.rfind("Dispenser-", 0) == 0 || h.from == "CoffeeMaker" || h.from.find("(Clone)") != std::string::npos) << h.from;
+            }
+            if (h.showing == "candy") {
+                candies.insert(h.to);
+                EXPECT_EQ(h.from, "CandyIcon");
+                EXPECT_EQ(h.step, "drag");
+            }
+            if (h.showing != last) {
+                drinkRuns += h.showing == "drink";
+                candyRuns += h.showing == "candy";
+            }
+            last = h.showing;
+        }
+        EXPECT_EQ(drinks.size(), k.drink ? 1u : 0u);
+        EXPECT_EQ(candies.size(), k.candy ? 1u : 0u);
+        // Shown in one go each: a candy showing may cut in on a drink's, never the other way.
+        EXPECT_LE(candyRuns, 1);
+        EXPECT_LE(drinkRuns, 2);
+        // Each key says 1 once its showing is over; a store that never had the teaching gets none.
+        const auto key = [&](const char* name) { return m.prefs().hasKey(name) ? m.prefs().getInt(name) : -1; };
+        const bool before = k.store.size() == 1;
+        EXPECT_EQ(key("sideRequestTaught"), before ? -1 : 1);
+        EXPECT_EQ(key("candyTaught"), before ? -1 : 1);
+        EXPECT_EQ(key("firstShiftTaught"), 1);
+        std::vector<std::string> log;
+        for (const auto& l : m.engine().log().lines()) log.push_back(std::to_string(l.frame) + "\t" + l.text);
+        if (firstLog.empty()) firstLog = log;
+        else EXPECT_EQ(log, firstLog);
+    }
 }

@@ -1,6 +1,8 @@
 // A phone turned mid-shift: from landscape to upright with an ingredient in hand and a customer
 // waiting, and back with another in hand. The kitchen moves to the other arrangement; nothing in
-// hand, on the plate or on a seat is lost, and the order is still served in full and paid.
+// hand, on the plate or on a seat is lost, and the order is still served in full and paid. The
+// rings that show a grill cooking and a coffee brewing go with their machines.
+#include "engine/Engine.h"
 #include "engine/platform/headless/HeadlessPlatform.h"
 #include "tests/game/kitchen_scenario.h"
 
@@ -96,6 +98,69 @@ TEST(ShiftTurned, UprightAndBackWithAnItemInHandAndTheOrderStillServed) {
     EXPECT_EQ(text.find("Order is not correct."), std::string::npos) << text;
     EXPECT_NE(text.find("FinalMoney: "), std::string::npos) << text;
     EXPECT_GT(look().dump["statics"]["MainGameController.totalMoneyMade"].get<int>(), 0);
+}
+
+// Where the dots of the cooking and brewing rings are drawn, in order, and whether they show.
+std::vector<std::pair<eng::Vec3, bool>> rings(app::Session& s) {
+    std::vector<std::pair<eng::Vec3, bool>> out;
+    for (const char* looks : {"GrillLooks", "CoffeeLooks"})
+        for (const eng::GameObject* o : s.engine().scene().objects())
+            if (o->name() == looks)
+                for (const eng::GameObject* d : o->children())
+                    if (d->name() != "GrillBrowning") out.emplace_back(d->position(), d->activeInHierarchy());
+    return out;
+}
+
+TEST(ShiftTurned, TheCookingAndBrewingRingsGoWithTheirMachines) {
+    // A patty on the grill and a coffee brewing; the phone turned while both are under way (the
+    // patty cooking, then keeping warm), and turned back.
+    const std::string script = "60 drag @Dispenser-Patty @Grill 8\n80 drag @Dispenser-Coffee @CoffeeMaker 8\n";
+    const testing_support::TempDir dir("shift-turn-rings");
+    const auto start = [&](int w, int h) {
+        app::Options o;
+        o.headless = true;
+        o.screen = "Game-qv";
+        o.content = contentDir();
+        o.seed = 3;
+        o.width = w;
+        o.height = h;
+        o.intPrefs = {{"firstShiftTaught", 1}};
+        o.inputFile = testing_support::writeFile(dir.path + "/in.txt", script);
+        return std::make_unique<app::Session>(o, game::registerGame);
+    };
+    struct Turn {
+        long long frame;
+        int w, h;
+    };
+    // Upright while cooking, back while the coffee still brews, upright again while the patty keeps warm.
+    const Turn turns[] = {{110, 390, 844}, {130, 1280, 720}, {330, 390, 844}};
+    // What a phone already in that shape shows at that frame; one session at a time.
+    std::vector<std::vector<std::pair<eng::Vec3, bool>>> expected;
+    for (const Turn& t : turns) {
+        auto s = start(t.w, t.h);
+        s->run(t.frame + 2);
+        expected.push_back(rings(*s));
+    }
+    auto s = start(1280, 720);
+    auto& screen = dynamic_cast<eng::HeadlessPlatform&>(s->platform());
+    for (size_t i = 0; i < std::size(turns); ++i) {
+        SCOPED_TRACE(turns[i].frame);
+        s->run(turns[i].frame - s->engine().time().frame);
+        const auto before = rings(*s);
+        screen.setScreenSize({double(turns[i].w), double(turns[i].h)});
+        s->run(2);
+        const auto after = rings(*s);
+        ASSERT_EQ(after.size(), expected[i].size());
+        size_t shown = 0;
+        for (size_t d = 0; d < after.size(); ++d) {
+            EXPECT_NEAR(after[d].first.x, expected[i][d].first.x, 1e-9) << "dot " << d;
+            EXPECT_NEAR(after[d].first.y, expected[i][d].first.y, 1e-9) << "dot " << d;
+            EXPECT_EQ(after[d].second, expected[i][d].second) << "dot " << d;
+            shown += after[d].second;
+        }
+        EXPECT_GT(shown, 0u) << "nothing cooking at this frame";
+        EXPECT_FALSE(after.front().first == before.front().first) << "the ring stayed where the grill was";
+    }
 }
 
 }  // namespace

@@ -150,6 +150,8 @@ std::vector<std::string> shiftWith(std::vector<std::string> more, const char* dt
 }
 
 const Shot kShots[] = {
+    // The start-up screen, as the game opens.
+    {"start", {"--dt", "0.02"}, "", 30},
     // The screens around the shift, a moment after they open (their openings slide in).
     {"menu", {"--screen", "Menu-qv", "--dt", "0.02"}, "", 60},
     {"career-map", {"--screen", "LevelSelection-qv", "--dt", "0.02", "--pref", "userLevelAdvance=3"}, "", 90},
@@ -170,16 +172,17 @@ const Shot kShots[] = {
      "", 30},
     // A pause after the end shows in front of the end panel.
     {"shift-paused-after-end", shiftWith({"--pref-text", "gameMode=CAREER", "--pref", "careerAvailableTime=0", "--pref",
-                                          "careerGoalBallance=500", "--pref", "careerLevelID=1"}), "10 key Escape down\n11 key Escape up\n", 20},
-    // A career shift won with all its time left: three stars; and the last level's first win.
+                                          "careerGoalBallance=500", "--pref", "careerLevelID=1"}), "10 key Escape down\n11 key Escape up\n", 45},
+    // A career shift won with all its time left: three stars; and the last level's first win. The
+    // panels are photographed once they are in place (they come in over their first 0.6 s).
     {"shift-won-stars", shiftWith({"--pref-text", "gameMode=CAREER", "--pref", "careerAvailableTime=60", "--pref",
-                                   "careerGoalBallance=0", "--pref", "careerLevelID=3", "--pref", "careerPrize=150"}), "", 30},
+                                   "careerGoalBallance=0", "--pref", "careerLevelID=3", "--pref", "careerPrize=150"}), "", 45},
     {"career-complete", shiftWith({"--pref-text", "gameMode=CAREER", "--pref", "careerAvailableTime=60", "--pref",
-                                   "careerGoalBallance=0", "--pref", "careerLevelID=24", "--pref", "careerPrize=150"}), "", 30},
+                                   "careerGoalBallance=0", "--pref", "careerLevelID=24", "--pref", "careerPrize=150"}), "", 45},
     // A career level won with relaxed patience: its stars carry the mark, here and on the map.
     {"shift-won-relaxed", shiftWith({"--pref-text", "gameMode=CAREER", "--pref", "careerAvailableTime=60", "--pref",
                                      "careerGoalBallance=0", "--pref", "careerLevelID=3", "--pref", "careerPrize=150", "--pref",
-                                     "relaxedPatience=1"}), "", 30},
+                                     "relaxedPatience=1"}), "", 45},
     {"career-map-relaxed", {"--screen", "LevelSelection-qv", "--dt", "0.02", "--pref", "userLevelAdvance=3", "--pref",
                             "bestStars_1=3", "--pref", "bestStars_2=2", "--pref", "relaxedStars_2=1"}, "", 90},
     // Won levels with their best stars, the open one, locked ones with padlocks, the page dots.
@@ -187,6 +190,9 @@ const Shot kShots[] = {
                           "bestStars_1=3", "--pref", "bestStars_2=1", "--pref", "bestStars_3=2"}, "", 90},
     // The first shift's hand showing the first step, and a career level's opening banner.
     {"shift-hand", {"--screen", "Game-qv", "--dt", "0.02"}, "", 230},
+    // Nobody served on a fresh store: the first customer, down to half patience, is shown a candy
+    // (the hand pressing on the candy jar, about to carry one to the customer).
+    {"shift-hand-candy", {"--screen", "Game-qv", "--dt", "0.02"}, "", 1143},
     {"shift-banner", shiftWith({"--pref-text", "gameMode=CAREER", "--pref", "careerAvailableTime=90", "--pref",
                                 "careerGoalBallance=300", "--pref", "careerLevelID=3", "--pref", "availableProducts=2",
                                 "--pref", "careerProduct_0=1", "--pref", "careerProduct_1=2"}), "", 60},
@@ -205,7 +211,7 @@ const Shot kShots[] = {
 };
 
 // Each screen on the other shapes a player brings: 4:3, 21:9 and an upright phone (its own
-// arrangement), and the shift's panels upright.
+// arrangement), the shift's panels upright, and a phone held sideways (640 x 360).
 std::vector<Shot> otherShapes() {
     struct Shape {
         const char* suffix;
@@ -215,13 +221,17 @@ std::vector<Shot> otherShapes() {
     std::vector<Shot> out;
     for (const Shot& s : kShots) {
         const std::string n = s.name;
-        if (n != "menu" && n != "career-map" && n != "shop" && n != "coin-packs" && n != "shift-seated") continue;
+        if (n != "start" && n != "menu" && n != "career-map" && n != "shop" && n != "coin-packs" && n != "shift-seated" && n != "settings")
+            continue;
         for (const Shape& sh : shapes) out.push_back({n + "-" + sh.suffix, s.args, s.script, s.frames, sh.w, sh.h});
     }
     for (const Shot& s : kShots) {
         const std::string n = s.name;
-        if (n == "shift-paused" || n == "shift-lost" || n == "shift-won-stars" || n == "shift-cooking" || n == "shift-banner")
+        if (n == "shift-paused" || n == "shift-lost" || n == "shift-won-stars" || n == "shift-cooking" || n == "shift-banner" ||
+            n == "shift-settings")
             out.push_back({n + "-upright", s.args, s.script, s.frames, 390, 844});
+        // A phone held sideways: the menu's ad buttons and the end panel in their compact places.
+        if (n == "menu" || n == "shift-won-stars") out.push_back({n + "-sideways", s.args, s.script, s.frames, 640, 360});
     }
     return out;
 }
@@ -292,7 +302,8 @@ TEST(WindowSound, AServedShiftIsHeardWhereItsSoundsPlay) {
     // The effects alone: the music is heard in the test below.
     std::vector<std::string> args = shiftWith(careerWin);
     args.insert(args.end(), {"--pref-text", "MusicVolume=0"});
-    args.insert(args.end(), {"--frames", std::to_string(done + 60), "--input", testing_support::writeFile(dir + "/in.txt", k.script.text),
+    // Long enough for the won panel to be in place and the pay pop-up gone from in front of it.
+    args.insert(args.end(), {"--frames", std::to_string(done + 80), "--input", testing_support::writeFile(dir + "/in.txt", k.script.text),
                              "--log", dir + "/log.txt", "--screenshot", png});
     const ProcessResult r = runWindow(dir, args);
     unsetenv("ALSOFT_CONF");
@@ -339,6 +350,52 @@ TEST(WindowShift, ThePayPopUpShowsAboveTheServedCustomer) {
     ASSERT_EQ(r.status, 0) << r.err;
     expectNotBlank(loadPng(png), "shift-paid");
     expectLikeReference(png, "shift-paid");
+}
+
+// The won panel on its way in, over the winning order's pay pop-up (drawn in front of it through
+// the panel's first second), photographed part way.
+TEST(WindowShift, TheWonPanelComesInWithThePayPopUpInFront) {
+    const std::vector<std::string> careerWin = {"--pref-text", "gameMode=CAREER", "--pref", "careerAvailableTime=120",
+                                                "--pref", "careerGoalBallance=1", "--pref", "careerLevelID=1"};
+    auto found = kitchen_test::customers(kitchen_test::run({"", 400, careerWin}));
+    ASSERT_FALSE(found.empty());
+    const kitchen_test::Customer c = found.front();
+    kitchen_test::Kitchen k;
+    const long long done = k.serve(c, kitchen_test::productIngredients()[c.product], c.arrived + 5);
+    const long long won = kitchen_test::run({k.script.text, done + 20, careerWin}).firstFrame("Wow, You beat the level! :)");
+    ASSERT_GT(won, 0);
+    const testing_support::TempDir temp("window-entering");
+    const std::string png = temp.path + "/shift-won-entering.png";
+    std::vector<std::string> args = shiftWith(careerWin);
+    // Frames count from 0: the last one drawn is 0.22 s after the deciding one.
+    args.insert(args.end(), {"--frames", std::to_string(won + 12), "--size", "1280x720", "--input",
+                             testing_support::writeFile(temp.path + "/in.txt", k.script.text), "--screenshot", png});
+    const ProcessResult r = runWindow(temp.path, args);
+    ASSERT_EQ(r.status, 0) << r.err;
+    expectNotBlank(loadPng(png), "shift-won-entering");
+    expectLikeReference(png, "shift-won-entering");
+}
+
+// A fresh store's first customer served (it asked for no drink): the next customer's drink is
+// shown once, from its dispenser to that customer.
+TEST(WindowShift, TheHandShowsTheFirstDrinkAskedForAfterTheFirstOrder) {
+    auto found = kitchen_test::customers(kitchen_test::run({"", 400, {}}));
+    ASSERT_FALSE(found.empty());
+    const kitchen_test::Customer c = found.front();
+    kitchen_test::Kitchen k;
+    k.serve(c, kitchen_test::productIngredients()[c.product], c.arrived + 5);
+    constexpr long long kFrames = 742;  // the hand pressing on the drink's dispenser
+    const game_test::Outcome headless = kitchen_test::run({k.script.text, kFrames, {}});
+    ASSERT_EQ(headless.fields("FirstShiftHand", "FirstShiftHand")["showing"], "drink");
+    ASSERT_TRUE(headless.object("TeachHand")["activeInHierarchy"].get<bool>());
+    const testing_support::TempDir temp("window-hand-drink");
+    const std::string png = temp.path + "/shift-hand-drink.png";
+    const ProcessResult r = runWindow(temp.path, {"--screen", "Game-qv", "--dt", "0.02", "--frames", std::to_string(kFrames), "--size",
+                                                  "1280x720", "--input", testing_support::writeFile(temp.path + "/in.txt", k.script.text),
+                                                  "--screenshot", png});
+    ASSERT_EQ(r.status, 0) << r.err;
+    expectNotBlank(loadPng(png), "shift-hand-drink");
+    expectLikeReference(png, "shift-hand-drink");
 }
 
 // A freeplay shift in the window with its sound recorded at the player's default volumes: the
