@@ -164,21 +164,29 @@ async function settles(page, test) {
 }
 
 // Serves `customer` in full by touch: the stack built on the plate (raw items grilled first), the
-// plate carried to the customer once seated, and its drink.
+// plate carried to the customer once seated, and its drink. Once the shift is over (won or lost)
+// it stops: the end panel is up, and a finger going on would tap its buttons.
 async function serve(page, finger, customer, recipe) {
   const lastUse = {};
   const plate = await at(page, "ServingPlate");
   const onPlate = async () => (await state(page)).statics["MainGameController.deliveryQueueItemsContent"];
+  const over = async () => (await state(page)).statics["MainGameController.gameIsFinished"] === true;
+  // A drag made only while the shift is still on; false once it is over.
+  const drag = async (from, to) => {
+    if (await over()) return false;
+    await finger.drag(await from, await to);
+    return true;
+  };
   let coffeeReady = 0;
   if (customer.side === "Coffee") {
-    await finger.drag(await at(page, "Dispenser-Coffee"), await at(page, "CoffeeMaker"));
+    if (!(await drag(at(page, "Dispenser-Coffee"), at(page, "CoffeeMaker")))) return false;
     coffeeReady = Date.now() + 5600;
   }
   // A stack left by a customer who went away serves the next one when it is the same order.
   const left = await onPlate();
   const ready = left.length === recipe.length && left.every((id, i) => id === recipe[i]);
   if (!ready && left.length > 0) {
-    await finger.drag(plate, await at(page, "TrashBin"));
+    if (!(await drag(plate, at(page, "TrashBin")))) return false;
     await settles(page, async () => (await onPlate()).length === 0);
   }
   for (const id of ready ? [] : recipe) {
@@ -189,11 +197,11 @@ async function serve(page, finger, customer, recipe) {
       if (lastUse[name]) await page.waitForTimeout(Math.max(0, lastUse[name] + 1200 - Date.now()));
       lastUse[name] = Date.now();
       if (raw.has(id)) {
-        await finger.drag(await at(page, name), await at(page, "Grill"));
+        if (!(await drag(at(page, name), at(page, "Grill")))) return false;
         await page.waitForTimeout(3500);
-        await finger.drag(await at(page, "Grill", 0, 0.75), plate);
-      } else {
-        await finger.drag(await at(page, name), plate);
+        if (!(await drag(at(page, "Grill", 0, 0.75), plate))) return false;
+      } else if (!(await drag(at(page, name), plate))) {
+        return false;
       }
       if (await settles(page, async () => (await onPlate()).length > before)) break;
     }
@@ -210,14 +218,14 @@ async function serve(page, finger, customer, recipe) {
   for (let attempt = 0; attempt < 3; ++attempt) {
     const to = await where(page, customer.name);
     if (!to) return false;
-    await finger.drag(plate, to);
+    if (!(await drag(plate, to))) return false;
     if (await settles(page, async () => (await onPlate()).length === 0)) break;
   }
   const to = await where(page, customer.name);
-  if (to && customer.side === "Soda") await finger.drag(await at(page, "Dispenser-Soda"), to);
+  if (to && customer.side === "Soda" && !(await drag(at(page, "Dispenser-Soda"), to))) return false;
   if (to && customer.side === "Coffee") {
     await page.waitForTimeout(Math.max(0, coffeeReady - Date.now()));
-    await finger.drag(await at(page, "CoffeeMaker", 0.15, -0.45), (await where(page, customer.name)) || to);
+    if (!(await drag(at(page, "CoffeeMaker", 0.15, -0.45), (async () => (await where(page, customer.name)) || to)()))) return false;
   }
   return true;
 }
