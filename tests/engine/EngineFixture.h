@@ -13,8 +13,11 @@
 #include "app/Session.h"
 #include "engine/scene/Component.h"
 #include "engine/scene/Fields.h"
-#include "engine/scene/Registry.h"
 #include "tests/support/TestSupport.h"
+
+namespace eng {
+class Registry;
+}
 
 namespace enginetest {
 
@@ -24,18 +27,12 @@ public:
     std::string label;
     eng::GameObject* other = nullptr;
     const eng::Template* spawn = nullptr;
-    void awake() override { log(label + " awake"); }
-    void start() override { log(label + " start"); }
-    void update() override {
-        log(label + " update");
-        if (spawn && !spawned_) {
-            spawned_ = true;
-            engine().scene().clone(*spawn, {0, 0, 0}, {0, 0, 0});
-        }
-    }
-    void lateUpdate() override { log(label + " late"); }
-    void ping() { log(label + " ping"); }
-    void go(const std::string& screen) { engine().loadScreen(screen); }
+    void awake() override;
+    void start() override;
+    void update() override;
+    void lateUpdate() override;
+    void ping();
+    void go(const std::string& screen);
     static void fields(eng::FieldList<Recorder>& f) {
         f.add("label", &Recorder::label);
         f.add("other", &Recorder::other);
@@ -51,21 +48,14 @@ class Ticker : public eng::ComponentOf<Ticker> {
 public:
     std::string label;
     double wait = 0;
-    void start() override { startRoutine(run()); }
+    void start() override;
     static void fields(eng::FieldList<Ticker>& f) {
         f.add("label", &Ticker::label);
         f.add("wait", &Ticker::wait);
     }
 
 private:
-    eng::Routine run() {
-        log(label + " begin");
-        for (;;) {
-            if (wait > 0) co_await eng::seconds(wait);
-            else co_await eng::nextFrame();
-            log(label + " tick");
-        }
-    }
+    eng::Routine run();
 };
 
 // Holds fields of every supported type, for loader and dump tests.
@@ -102,14 +92,11 @@ public:
 // A routine that fails after one frame: the engine logs it and ends it.
 class Thrower : public eng::ComponentOf<Thrower> {
 public:
-    void start() override { startRoutine(run()); }
+    void start() override;
     static void fields(eng::FieldList<Thrower>&) {}
 
 private:
-    eng::Routine run() {
-        co_await eng::nextFrame();
-        throw std::runtime_error("out of sauce");
-    }
+    eng::Routine run();
 };
 
 // One rule of each kind on its field table, for the loader's check tests.
@@ -127,13 +114,8 @@ public:
     }
 };
 
-inline void registerTestTypes(eng::Registry& r) {
-    r.add<Checked>("Checked");
-    r.add<Thrower>("Thrower");
-    r.add<Recorder>("Recorder").op("ping", &Recorder::ping).screenOp("go", &Recorder::go);
-    r.add<AllFields>("AllFields");
-    r.add<Ticker>("Ticker");
-}
+// Registers the test components above (EngineFixture.cpp: built once for every engine test).
+void registerTestTypes(eng::Registry& r);
 
 // A content folder in a temp dir: assets and one screen "S" from the given objects JSON.
 class World : public ::testing::Test {

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "app/Runner.h"
+#include "engine/scene/Registry.h"
 #include "tests/engine/EngineFixture.h"
 
 namespace {
@@ -18,7 +19,7 @@ public:
     static inline long long frames = 0;
     static inline std::size_t heapEarly = 0, heapLate = 0;
     void update() override {
-        log(std::string(500, 'x') + " " + std::to_string(frames));
+        log(std::string(500, 'x').append(" ").append(std::to_string(frames)));
         ++frames;
         if (frames == 1000) heapEarly = mallinfo2().uordblks;
         if (frames == 20000) heapLate = mallinfo2().uordblks;

@@ -13,7 +13,6 @@
 #include <stdexcept>
 
 #include "engine/InputScript.h"
-#include "engine/scene/Registry.h"
 #include "game/Game.h"
 
 namespace bot {

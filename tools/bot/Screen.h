@@ -9,7 +9,6 @@
 
 #include "engine/Engine.h"
 #include "engine/InputScript.h"
-#include "engine/scene/Registry.h"
 
 namespace bot {
 
@@ -22,24 +21,12 @@ class Screen {
 public:
     explicit Screen(eng::Engine& e) : e_(e) {}
 
-    const eng::Component* component(const GameObject& o, const std::string& type) const {
-        for (const auto& c : o.components()) {
-            const eng::ComponentType* t = e_.registry().typeOf(*c);
-            if (t && t->name == type) return c.get();
-        }
-        return nullptr;
-    }
-    Json field(const eng::Component& c, const std::string& name) const {
-        if (const eng::ComponentType* t = e_.registry().typeOf(c))
-            for (const auto& f : t->fields)
-                if (f.name == name) return f.dump(c);
-        return nullptr;
-    }
-    Json shared(const std::string& name) const {
-        for (const auto& [n, read] : e_.registry().statics())
-            if (n == name) return read();
-        return nullptr;
-    }
+    // The component of type `type` (its registered name) on `o`, or null.
+    const eng::Component* component(const GameObject& o, const std::string& type) const;
+    // A field of `c` by name as the dump writes it, or null.
+    Json field(const eng::Component& c, const std::string& name) const;
+    // A shared static by name as the dump writes it, or null.
+    Json shared(const std::string& name) const;
     GameObject* named(const std::string& name) const { return e_.scene().findByName(name); }
     GameObject* tagged(const std::string& tag) const { return e_.scene().findWithTag(tag); }
     GameObject* byId(int id) const {
