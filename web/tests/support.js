@@ -171,8 +171,12 @@ async function serve(page, finger, customer, recipe) {
   const plate = await at(page, "ServingPlate");
   const onPlate = async () => (await state(page)).statics["MainGameController.deliveryQueueItemsContent"];
   const over = async () => (await state(page)).statics["MainGameController.gameIsFinished"] === true;
-  // A drag made only while the shift is still on; false once it is over.
+  // A drag made only while the shift is still on; false once it is over. Its two places are
+  // looked up as it is asked for; once the shift is over they are not waited for, and a lookup
+  // that fails later (the test has moved on and reloaded the page) is let go instead of
+  // rejecting with nobody to hear it.
   const drag = async (from, to) => {
+    for (const place of [from, to]) Promise.resolve(place).catch(() => {});
     if (await over()) return false;
     await finger.drag(await from, await to);
     return true;
