@@ -94,6 +94,24 @@ Start shift(const std::string& script) {
     return s;
 }
 
+// The customers in their seats and not on their way out, in the order the kitchen finds them.
+std::vector<game::CustomerController*> seatedCustomers(Menu& m) {
+    std::vector<game::CustomerController*> out;
+    for (eng::GameObject* o : m.engine().scene().findAllWithTag("customer"))
+        if (auto* c = o->getComponent<game::CustomerController>(); c && c->isOnSeat && !c->isLeaving) out.push_back(c);
+    return out;
+}
+
+// The first frame in which two customers sit waiting in a shift nobody touches; -1 if none does.
+long long frameWithTwoSeated() {
+    Menu m(shift(""));
+    for (int i = 0; i < 4000; ++i) {
+        m.step();
+        if (seatedCustomers(m).size() >= 2) return m.frame();
+    }
+    return -1;
+}
+
 TEST(TapToSend, ATapWithNowhereToGoShakesAndChangesNothing) {
     // A bun on the plate before anyone is seated: the plate has nobody to go to.
     Menu m(shift("20 down @Dispenser-BunBottom\n22 up @Dispenser-BunBottom\n40 down @ServingPlate\n42 up @ServingPlate\n"));
@@ -125,26 +143,13 @@ TEST(TapToSend, ATapOnTheEmptyPlateShakesIt) {
 // Two seated customers waiting for the same stack: a tap on the plate serves the one with less
 // patience left, whichever of them the kitchen finds first.
 TEST(TapToSend, ThePlateGoesToTheMostImpatientOfThoseWhoWantIt) {
-    auto seated = [](Menu& m) {
-        std::vector<game::CustomerController*> out;
-        for (eng::GameObject* o : m.engine().scene().findAllWithTag("customer"))
-            if (auto* c = o->getComponent<game::CustomerController>(); c && c->isOnSeat && !c->isLeaving) out.push_back(c);
-        return out;
-    };
-    long long both = -1;
-    {
-        Menu m(shift(""));
-        for (int i = 0; i < 4000 && both < 0; ++i) {
-            m.step();
-            if (seated(m).size() >= 2) both = m.frame();
-        }
-    }
+    const long long both = frameWithTwoSeated();
     ASSERT_GT(both, 0);
     for (int lessPatient : {0, 1}) {
         SCOPED_TRACE(lessPatient);
         Menu m(shift(std::to_string(both + 3) + " down @ServingPlate\n" + std::to_string(both + 5) + " up @ServingPlate\n"));
         m.step(int(both + 2));
-        std::vector<game::CustomerController*> two = seated(m);
+        std::vector<game::CustomerController*> two = seatedCustomers(m);
         ASSERT_GE(two.size(), 2u);
         two.resize(2);
         // Both want the first one's product, and the plate holds it.
@@ -166,20 +171,7 @@ TEST(TapToSend, ThePlateGoesToTheMostImpatientOfThoseWhoWantIt) {
 // whichever of two the kitchen finds first, with the very log (frames and texts) and count of
 // candies a drag onto that customer gives; the same taps without the assist spend nothing.
 TEST(TapToSend, TheCandyGoesToTheMostImpatientSeatedCustomerAsADragThere) {
-    auto seated = [](Menu& m) {
-        std::vector<game::CustomerController*> out;
-        for (eng::GameObject* o : m.engine().scene().findAllWithTag("customer"))
-            if (auto* c = o->getComponent<game::CustomerController>(); c && c->isOnSeat && !c->isLeaving) out.push_back(c);
-        return out;
-    };
-    long long both = -1;
-    {
-        Menu m(shift(""));
-        for (int i = 0; i < 4000 && both < 0; ++i) {
-            m.step();
-            if (seated(m).size() >= 2) both = m.frame();
-        }
-    }
+    const long long both = frameWithTwoSeated();
     ASSERT_GT(both, 0);
     const std::string at = std::to_string(both + 3), up = std::to_string(both + 3 + 8 + 1);
     const std::string tap = at + " down @CandyIcon\n" + up + " up @CandyIcon\n";
@@ -197,12 +189,12 @@ TEST(TapToSend, TheCandyGoesToTheMostImpatientSeatedCustomerAsADragThere) {
         {
             Menu probe(s);
             probe.step(int(both + 2));
-            name = seated(probe)[size_t(lessPatient)]->gameObject().name();
+            name = seatedCustomers(probe)[size_t(lessPatient)]->gameObject().name();
         }
         s.input(script(name));
         Menu m(s);
         m.step(int(both + 2));
-        std::vector<game::CustomerController*> two = seated(m);
+        std::vector<game::CustomerController*> two = seatedCustomers(m);
         two.resize(2);
         two[size_t(lessPatient)]->currentCustomerPatience = 5;
         two[size_t(1 - lessPatient)]->currentCustomerPatience = 15;
